@@ -1,0 +1,57 @@
+// The show driver: start-up and shutdown, the frame loop with its two time
+// bases (speed factor and show clock), and the beat sequencer that turns
+// decoded music into the show's choreography. Main thread only.
+#pragma once
+
+#include "text/text.h"
+
+#include <cstdint>
+#include <functional>
+
+// Decoded PCM bytes per beat tick.
+constexpr int32_t TICK_BYTES = 37770;
+
+// Length of the last frames in nominal frames of 1/70 s; 1/70 until the first
+// measuring window closes, then 0.1..3.0. Written by the frame loop.
+extern float speedFactor;
+// Sum of every completed frame's speed factor. Written by the frame loop.
+extern float showClock;
+
+// The beat sequencer's run state; set at start-up, written by runBeatTick.
+struct BeatState {
+    int32_t tickIndex = 0;   // number of the next tick
+    int32_t scenePeriod = 24;
+    bool pulseEnabled = false;
+    bool cameraJumpsEnabled = false;
+    bool cameraTurnsEnabled = false;
+};
+extern BeatState beatState;
+
+// The scroller, created at start-up and driven by the frame loop and the ticks.
+extern Scroller scroller;
+
+// The current clear colour, as the last tick (or start-up) set it.
+extern float clearColour[4];
+
+// Runs the show from start-up to shutdown in the working directory; always 0.
+int runShow();
+
+// Sets the fixed projection and camera; every drawing routine draws on it.
+void setUpView();
+
+// One step of the speed-factor measurement with the millisecond count `now`.
+void measureSpeedFactor(uint32_t now);
+
+// Runs one tick per whole TICK_BYTES in decodedBytes; the caller holds the lock.
+void drainBeatTicks();
+
+// Runs the rules of beat tick beatState.tickIndex; decodedBytes >= TICK_BYTES.
+void runBeatTick();
+
+// Lets a caller watch the show (the capture tool's trace): called on the main
+// thread after each tick's rules have run and after each presented frame.
+struct ShowObserver {
+    std::function<void()> afterTick;
+    std::function<void()> afterFrame;
+};
+void observeShow(ShowObserver observer);

@@ -1,0 +1,68 @@
+// The music: the Ogg Vorbis stream, the audio callback that decodes it into
+// the device's buffers and counts the bytes (the show's timeline), and the
+// master level with its fades and the black overlay.
+//
+// Threads: fillAudio runs on the host's audio thread with the audio lock held;
+// everything else runs on the main thread. The shared values below say who
+// writes them; values written by both threads are written only under the lock,
+// except streamEnded, which the Escape check sets without it.
+#pragma once
+
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Change of musicLevel per frame during a fade; fades count frames, not time.
+constexpr float FADE_STEP = 0.005f;
+// The audio device stays paused until the show clock has passed this.
+constexpr float PLAYBACK_START_CLOCK = 70.0f;
+
+// PCM bytes decoded but not yet turned into beat ticks. fillAudio adds what it
+// delivers, the tick drain subtracts one tick's worth; both under the lock.
+// Starts one tick plus 1024 bytes ahead so tick 0 runs on the first frame.
+extern int32_t decodedBytes;
+// Master level 0..1: the overlay's opacity is 1 - level, and the sound follows
+// it on the way out. Written by stepFade only (main thread, under the lock).
+extern float musicLevel;
+// Set by tick 8 (or at the end of a stream too short to reach it), cleared by
+// stepFade when the fade-in completes. Main thread, under the lock.
+extern bool fadeInRequested;
+// Set by stepFade when the fade-in completes; never cleared.
+extern bool fadeInDone;
+// The fade-out request: set by fillAudio at the end of the stream and by the
+// Escape check (main thread, without the lock); cleared by stepFade when the
+// fade-out completes.
+extern std::atomic<bool> streamEnded;
+// Set by fillAudio when the decoder reports the end of the stream; never cleared.
+extern bool musicAtEnd;
+// Set by stepFade when the fade-out completes: the frame loop ends after that frame.
+extern bool showFinished;
+// Whether the start gate has unpaused the device. Main thread only.
+extern int32_t playbackStarted;
+
+// The decoder of zove.ogg. The entry owns it for the whole run; its address is
+// the audio callback's user data, so it must not move while the device is open.
+struct MusicStream {
+    OggVorbis_File decoder{};
+    bool open = false;
+};
+
+// Opens "zove.ogg" and its decoder. False after "\nERROR opening ogg file" or
+// "\nERROR ov_open()\n" on standard output.
+bool openMusic(MusicStream& stream);
+// Opens the audio device paused with fillAudio and the stream as its user
+// data. False after "ERROR - Couldn't open audio (%s)\n" on standard error.
+bool openAudioDevice(MusicStream& stream);
+// The audio callback: decodes into `buffer`, scales by musicLevel during the
+// fade-out and after the finish, and adds the bytes delivered to decodedBytes.
+// Bytes it doesn't deliver stay as the host preset them (silence).
+void fillAudio(void* userData, uint8_t* buffer, int len);
+// The start gate: unpauses the device once showClock exceeds PLAYBACK_START_CLOCK.
+void startPlaybackWhenDue(float showClock);
+// One frame's step of the fades; the caller holds the audio lock.
+void stepFade();
+// Darkens the picture by 1 - musicLevel with a black quad over the whole view.
+void drawFadeOverlay();
+// Releases the decoder and the file; only after the audio device is closed.
+void closeMusic(MusicStream& stream);

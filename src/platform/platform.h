@@ -1,0 +1,84 @@
+// The host contract: every service the show needs from the machine, and
+// nothing else. Two hosts implement it, chosen at link time: SDL 1.2
+// (platform_sdl.cpp, the real program) and a headless one (platform_headless.cpp:
+// EGL on Mesa's software renderer, a virtual clock and a virtual audio device)
+// for tests and capture. A third host is one new file implementing this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// Brings up audio and video; false when the host can't (lastError() says why).
+bool init();
+// Registers shutdown() to run at process exit as well; calling it twice is harmless.
+void shutdownAtExit();
+// Closes the audio device (its callback has stopped once this returns) and the
+// window with its GL context. Safe to call more than once.
+void shutdown();
+// Text of the last failure of this layer.
+const char* lastError();
+
+// Called on the host's audio thread with the audio lock held: fill `len`
+// bytes of signed 16-bit little-endian stereo at 44100 Hz. The host presets
+// the buffer to silence.
+using AudioCallback = void (*)(void* userData, uint8_t* buffer, int len);
+// Opens the device paused, 44100 Hz, S16LSB, 2 channels, 1024 frames a buffer.
+// False when it can't be opened.
+bool openAudio(AudioCallback callback, void* userData);
+// Pauses or resumes the device; once resumed the callback runs as buffers come due.
+void pauseAudio(bool paused);
+// While held, the audio callback is not running and will not start.
+void lockAudio();
+void unlockAudio();
+
+enum class GlAttribute { RED_SIZE, GREEN_SIZE, BLUE_SIZE, DEPTH_SIZE, DOUBLEBUFFER, SWAP_CONTROL };
+// Requests a framebuffer property before the window opens; false when refused.
+bool setGlAttribute(GlAttribute attribute, int value);
+// Opens the full-screen width x height window with its GL context made
+// current; false when the mode can't be set.
+bool openWindow(int width, int height, int bitsPerPixel);
+void setCaption(const char* title);
+void hideCursor();
+// Presents the frame just drawn.
+void swapBuffers();
+
+// What the viewer asked for since the last poll.
+struct Input {
+    bool escape = false;  // Escape down or pressed, or a first quit request
+    bool quitNow = false; // a second quit request: end at once
+};
+// Reads the keyboard state without dispatching any other window event.
+Input pollInput();
+
+// Milliseconds since an arbitrary start; wraps at 2^32.
+uint32_t milliseconds();
+void wait(uint32_t ms);
+
+// Controls of the headless host only; the SDL host does not provide them.
+namespace headless {
+
+// Receives every audio buffer the callback filled, with the virtual time in
+// milliseconds at which the device plays it.
+using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
+
+struct Settings {
+    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
+    int64_t escapeAtFrame = -1;    // the Escape key is pressed at this swap count; -1 never
+    AudioSink audioSink;           // may be empty
+    std::function<void()> afterSwap; // runs after each swap, once the due audio has played
+};
+
+// Must be called before init(); the host keeps a copy.
+void configure(const Settings& settings);
+// Swaps so far: the number of frames presented.
+int64_t frameCount();
+// Virtual time of the next frame, in milliseconds (not wrapped).
+double virtualMs();
+// Virtual time at which the audio device was unpaused; negative while paused.
+double audioStartMs();
+
+} // namespace headless
+
+} // namespace platform

@@ -1,0 +1,199 @@
+// The headless host: an EGL pbuffer on Mesa's surfaceless platform (no X
+// server, no GPU), a virtual clock that advances one frame period per swap,
+// and a virtual audio device that runs the callback for every buffer that has
+// come due in virtual time. Everything is single-threaded and deterministic.
+#include "platform/platform.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int AUDIO_BUFFER_BYTES = 4096; // 1024 stereo frames of 16 bits
+constexpr double AUDIO_BUFFER_MS = 1024.0 * 1000.0 / 44100.0;
+
+struct Host {
+    headless::Settings settings;
+    int redSize = 8, greenSize = 8, blueSize = 8, depthSize = 16;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+    AudioCallback audioCallback = nullptr;
+    void* audioUserData = nullptr;
+    bool audioPaused = true;
+    double audioStartMs = -1.0;
+    int64_t buffersPlayed = 0;
+    int64_t frames = 0;
+    double waitedMs = 0.0;
+    bool escapeReported = false;
+    char error[128] = "";
+};
+
+Host host;
+
+double frameMs() { return 1000.0 / host.settings.framesPerSecond; }
+
+void setError(const char* what) {
+    std::snprintf(host.error, sizeof host.error, "%s (EGL error 0x%x)", what, eglGetError());
+}
+
+// Plays every buffer whose start time has been reached, as SDL's thread would
+// have asked for it by now.
+void playDueAudio() {
+    if (host.audioCallback == nullptr || host.audioPaused) {
+        return;
+    }
+    std::vector<uint8_t> buffer(AUDIO_BUFFER_BYTES);
+    for (;;) {
+        const double dueMs = host.audioStartMs + double(host.buffersPlayed) * AUDIO_BUFFER_MS;
+        if (dueMs > headless::virtualMs()) {
+            break;
+        }
+        std::fill(buffer.begin(), buffer.end(), 0);
+        host.audioCallback(host.audioUserData, buffer.data(), AUDIO_BUFFER_BYTES);
+        if (host.settings.audioSink) {
+            host.settings.audioSink(buffer.data(), AUDIO_BUFFER_BYTES, dueMs);
+        }
+        ++host.buffersPlayed;
+    }
+}
+
+} // namespace
+
+bool init() { return true; }
+
+void shutdownAtExit() { std::atexit(shutdown); }
+
+void shutdown() {
+    host.audioCallback = nullptr;
+    if (host.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(host.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (host.context != EGL_NO_CONTEXT) {
+            eglDestroyContext(host.display, host.context);
+        }
+        if (host.surface != EGL_NO_SURFACE) {
+            eglDestroySurface(host.display, host.surface);
+        }
+        eglTerminate(host.display);
+    }
+    host.display = EGL_NO_DISPLAY;
+    host.surface = EGL_NO_SURFACE;
+    host.context = EGL_NO_CONTEXT;
+}
+
+const char* lastError() { return host.error; }
+
+bool openAudio(AudioCallback callback, void* userData) {
+    host.audioCallback = callback;
+    host.audioUserData = userData;
+    host.audioPaused = true;
+    return true;
+}
+
+void pauseAudio(bool paused) {
+    if (!paused && host.audioStartMs < 0.0) {
+        host.audioStartMs = headless::virtualMs();
+    }
+    host.audioPaused = paused;
+}
+
+void lockAudio() {}
+void unlockAudio() {}
+
+bool setGlAttribute(GlAttribute attribute, int value) {
+    switch (attribute) {
+    case GlAttribute::RED_SIZE: host.redSize = value; break;
+    case GlAttribute::GREEN_SIZE: host.greenSize = value; break;
+    case GlAttribute::BLUE_SIZE: host.blueSize = value; break;
+    case GlAttribute::DEPTH_SIZE: host.depthSize = value; break;
+    case GlAttribute::DOUBLEBUFFER: // a pbuffer is single-buffered; reads see the last frame
+    case GlAttribute::SWAP_CONTROL: break;
+    }
+    return true;
+}
+
+bool openWindow(int width, int height, int) {
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) {
+        setError("no eglGetPlatformDisplayEXT");
+        return false;
+    }
+    host.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (host.display == EGL_NO_DISPLAY || !eglInitialize(host.display, nullptr, nullptr)) {
+        setError("cannot open the surfaceless EGL display");
+        return false;
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,        host.redSize,
+                                       EGL_GREEN_SIZE,      host.greenSize,
+                                       EGL_BLUE_SIZE,       host.blueSize,
+                                       EGL_DEPTH_SIZE,      host.depthSize,
+                                       EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_NONE};
+    EGLConfig config;
+    EGLint count = 0;
+    if (!eglChooseConfig(host.display, configAttributes, &config, 1, &count) || count < 1) {
+        setError("no EGL configuration fits");
+        return false;
+    }
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    host.surface = eglCreatePbufferSurface(host.display, config, surfaceAttributes);
+    if (host.surface == EGL_NO_SURFACE || !eglBindAPI(EGL_OPENGL_API)) {
+        setError("cannot create the pbuffer");
+        return false;
+    }
+    host.context = eglCreateContext(host.display, config, EGL_NO_CONTEXT, nullptr);
+    if (host.context == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(host.display, host.surface, host.surface, host.context)) {
+        setError("cannot create the GL context");
+        return false;
+    }
+    return true;
+}
+
+void setCaption(const char*) {}
+void hideCursor() {}
+
+void swapBuffers() {
+    ++host.frames;
+    playDueAudio();
+    if (host.settings.afterSwap) {
+        host.settings.afterSwap();
+    }
+}
+
+Input pollInput() {
+    Input input;
+    if (!host.escapeReported && host.settings.escapeAtFrame >= 0 &&
+        host.frames >= host.settings.escapeAtFrame) {
+        host.escapeReported = true;
+        input.escape = true;
+    }
+    return input;
+}
+
+uint32_t milliseconds() {
+    return uint32_t(uint64_t(std::floor(headless::virtualMs())) & 0xFFFFFFFFu);
+}
+
+void wait(uint32_t ms) { host.waitedMs += ms; }
+
+namespace headless {
+
+void configure(const Settings& settings) { host.settings = settings; }
+int64_t frameCount() { return host.frames; }
+double virtualMs() { return double(host.frames) * frameMs() + host.waitedMs; }
+double audioStartMs() { return host.audioStartMs; }
+
+} // namespace headless
+
+} // namespace platform

@@ -1,0 +1,91 @@
+// The SDL 1.2 host: the real program's window, audio thread, clock and
+// keyboard. The only file of the project that includes SDL.
+#include "platform/platform.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// Quit requests (Ctrl+C, SIGTERM, the window's close) seen so far: the first
+// fades the show out like Escape, the second ends it at once.
+int quitRequests = 0;
+
+SDL_GLattr sdlAttribute(GlAttribute attribute) {
+    switch (attribute) {
+    case GlAttribute::RED_SIZE: return SDL_GL_RED_SIZE;
+    case GlAttribute::GREEN_SIZE: return SDL_GL_GREEN_SIZE;
+    case GlAttribute::BLUE_SIZE: return SDL_GL_BLUE_SIZE;
+    case GlAttribute::DEPTH_SIZE: return SDL_GL_DEPTH_SIZE;
+    case GlAttribute::DOUBLEBUFFER: return SDL_GL_DOUBLEBUFFER;
+    case GlAttribute::SWAP_CONTROL: return SDL_GL_SWAP_CONTROL;
+    }
+    return SDL_GL_RED_SIZE;
+}
+
+} // namespace
+
+bool init() { return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0; }
+
+void shutdownAtExit() { std::atexit(SDL_Quit); }
+
+void shutdown() { SDL_Quit(); }
+
+const char* lastError() { return SDL_GetError(); }
+
+bool openAudio(AudioCallback callback, void* userData) {
+    SDL_AudioSpec desired = {};
+    desired.freq = 44100;
+    desired.format = AUDIO_S16LSB;
+    desired.channels = 2;
+    desired.samples = 1024;
+    desired.callback = callback;
+    desired.userdata = userData;
+    // No obtained spec: SDL converts to the hardware's format itself.
+    return SDL_OpenAudio(&desired, nullptr) >= 0;
+}
+
+void pauseAudio(bool paused) { SDL_PauseAudio(paused ? 1 : 0); }
+void lockAudio() { SDL_LockAudio(); }
+void unlockAudio() { SDL_UnlockAudio(); }
+
+bool setGlAttribute(GlAttribute attribute, int value) {
+    return SDL_GL_SetAttribute(sdlAttribute(attribute), value) == 0;
+}
+
+bool openWindow(int width, int height, int bitsPerPixel) {
+    return SDL_SetVideoMode(width, height, bitsPerPixel,
+                            SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN) != nullptr;
+}
+
+void setCaption(const char* title) { SDL_WM_SetCaption(title, nullptr); }
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+void swapBuffers() { SDL_GL_SwapBuffers(); }
+
+Input pollInput() {
+    // The queue is drained so that it never fills up and drops a key press;
+    // only Escape and quit requests mean anything to the show.
+    Input input;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            input.escape = true;
+        } else if (event.type == SDL_QUIT) {
+            ++quitRequests;
+            input.escape = true;
+            input.quitNow = quitRequests >= 2;
+        }
+    }
+    if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE]) {
+        input.escape = true;
+    }
+    return input;
+}
+
+uint32_t milliseconds() { return SDL_GetTicks(); }
+void wait(uint32_t ms) { SDL_Delay(ms); }
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// The scene objects drawn behind the scroller, one at a time: coiling rows of
+// cubes and the lit logo, the textured cube primitive they are built from,
+// the six-slot table with its selector, and the show's random numbers.
+// Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The show's random numbers, 0..32767, the same sequence on every machine
+// (a 15-bit linear congruential generator starting from state 1). All draws of
+// the show happen inside beat ticks, in a fixed order.
+int nextRandom();
+// Replaces the generator, for tests; an empty function restores it.
+void setRandomSource(std::function<int()> source);
+// Restarts the generator from its initial state.
+void resetRandom();
+
+// RGBA colour of the cube rows and the logo; re-rolled by the beat ticks.
+// Main thread only.
+extern float cubeColour[4];
+
+// An animated object of the scene. The five operations keep this slot order.
+class SceneObject {
+public:
+    virtual void randomizePosition() = 0;
+    virtual void draw() = 0;
+    virtual void kick() = 0;
+    virtual void advance(float speedFactor) = 0;
+    virtual void setKickSpeed(float value) = 0;
+    virtual ~SceneObject() = default;
+
+    int32_t kickPeriod = 8;    // kicked on ticks t with t % kickPeriod == kickPhase
+    int32_t kickPhase = 0;
+    bool altStyle = false;     // cube rows as edges, the logo with its shell
+    int32_t textureChoice = 1; // texture slot 1 or 2
+    float angle = 0.0f;        // degrees, only grows
+    float baseSpeed = 0.1f;    // degrees per nominal frame
+};
+
+// One entry of the scene table: `owned` is true exactly when `object` is set.
+struct SceneSlot {
+    bool owned = false;
+    SceneObject* object = nullptr;
+};
+
+constexpr int SCENE_SLOTS = 6;
+// The six objects: two logos (slots 0, 1) and four cube rows (2..5).
+// Filled by createSceneObjects at start-up, emptied by deleteSceneObjects.
+extern SceneSlot sceneSlots[SCENE_SLOTS];
+// The slot drawn each frame; starts at 2; changed only by the beat ticks.
+extern int32_t sceneIndex;
+
+// Creates the six objects with their constants, slot 0 first.
+void createSceneObjects();
+// Deletes the owned objects, slot 5 first, and empties the slots.
+void deleteSceneObjects();
+
+// Draws one cube centred on the current origin, faces textured from the
+// texture table's slots, optionally as line segments, optionally with a
+// sphere-mapped additive shell `overlayGrow` larger.
+void drawCube(bool lineMode, float red, float green, float blue, float alpha, float halfSize,
+              int slotPosZ, int slotNegZ, int slotPosY, int slotNegY, int slotPosX, int slotNegX,
+              int overlaySlot, bool overlay, float overlayGrow);

@@ -1,0 +1,72 @@
+// The headless GL context shared by the render tests of one process.
+#include "support/headless_gl.h"
+
+#include "driver/driver.h"
+#include "platform/platform.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+namespace support {
+
+void openHeadlessGl() {
+    static bool opened = false;
+    if (!opened) {
+        platform::headless::configure({});
+        if (!platform::init() || !platform::openWindow(1024, 768, 24)) {
+            std::abort();
+        }
+        opened = true;
+    }
+    setUpView();
+    beginFrame();
+}
+
+void beginFrame() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_LIGHTING);
+}
+
+std::array<uint8_t, 4> readPixel(int x, int y) {
+    std::array<uint8_t, 4> pixel{};
+    glFinish();
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+std::vector<uint8_t> readPicture() {
+    std::vector<uint8_t> picture(1024 * 768 * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
+    return picture;
+}
+
+std::array<double, 2> project(double x, double y, double z) {
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double eye[4], clip[4];
+    const double in[4] = {x, y, z, 1.0};
+    for (int r = 0; r < 4; ++r) {
+        eye[r] = 0.0;
+        for (int c = 0; c < 4; ++c) {
+            eye[r] += modelview[c * 4 + r] * in[c];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        clip[r] = 0.0;
+        for (int c = 0; c < 4; ++c) {
+            clip[r] += projection[c * 4 + r] * eye[c];
+        }
+    }
+    return {(clip[0] / clip[3] + 1.0) * 512.0, (clip[1] / clip[3] + 1.0) * 384.0};
+}
+
+} // namespace support

@@ -1,0 +1,27 @@
+// Real OpenGL for render tests: the headless host's 1024x768 pbuffer on
+// Mesa's software renderer, with the show's fixed view, and pixel reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace support {
+
+// Opens the headless window once per process (later calls reuse it) and
+// resets the view and the render state a frame starts with.
+void openHeadlessGl();
+
+// The frame's fixed state: depth test, back faces culled, CCW front faces,
+// lighting on; clears colour and depth to black.
+void beginFrame();
+
+// RGBA of the pixel at window coordinates (x, y), origin bottom left.
+std::array<uint8_t, 4> readPixel(int x, int y);
+// The whole 1024x768 picture, RGB rows bottom first.
+std::vector<uint8_t> readPicture();
+
+// Window coordinates of a point of the current modelview (x, y, z).
+std::array<double, 2> project(double x, double y, double z);
+
+} // namespace support
