@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,16 @@ constexpr size_t MODEL_TRIANGLE_LIMIT = 10000;
 // read by the logo objects every frame (main thread only).
 extern Model logoModel;
 extern Model fattenedModel;
+
+// Reads the next nine numbers of an open model file ("%f %f %f" per corner)
+// into `triangle` and computes its normal. False when the next triangle is not
+// complete (a token that is not a number, or the end of the file).
+bool readTriangle(FILE* file, ModelTriangle& triangle);
+
+// Appends triangles read from an open model file to `model` until it holds
+// MODEL_TRIANGLE_LIMIT or the next triangle is incomplete; once the limit is
+// reached nothing more is read, so the file stays just past the last triangle.
+void readModel(Model& model, FILE* file);
 
 // Appends the triangles of a text file of numbers (nine a triangle) to
 // `model`, stopping at MODEL_TRIANGLE_LIMIT or at the first incomplete

@@ -1,0 +1,138 @@
+// The logo object's drawing and the model renderer under it: the logo is lit
+// by one bluish light that moves with the object but not with its turning, and
+// its optional shell is a smooth, sphere-mapped, additive copy drawn around it.
+#include "scene/scene_objects.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// w is tiny but not 0: a point light so far away that its rays are nearly
+// parallel, placed through the object's translation.
+constexpr GLfloat LIGHT_POSITION[4] = {-35.0f, 35.0f, 0.0f, 0.00001f};
+constexpr GLfloat LIGHT_DIFFUSE[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+constexpr GLfloat LIGHT_AMBIENT[4] = {0.1f, 0.1f, 0.2f, 1.0f};
+constexpr GLfloat LIGHT_SPECULAR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+constexpr GLfloat MATERIAL_AMBIENT[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr GLfloat MATERIAL_DIFFUSE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr GLfloat MATERIAL_SPECULAR[4] = {0.64f, 0.64f, 0.64f, 1.0f};
+constexpr GLfloat MATERIAL_SHININESS = 64.0f;
+
+constexpr float LOGO_DISTANCE = -30.0f;
+constexpr float LOGO_SCALE = 7.5f;
+constexpr float LOGO_SPIN_RATE = 6.4f; // extra turn about y, times angle
+constexpr int LOGO_TEXTURE_SLOT = 2;   // warppanel.bmp
+
+constexpr float CORNER_TEXCOORDS[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+
+void setMaterialAndTexture(int textureSlot) {
+    glMaterialfv(GL_FRONT, GL_AMBIENT, MATERIAL_AMBIENT);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, MATERIAL_DIFFUSE);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, MATERIAL_SPECULAR);
+    glMaterialf(GL_FRONT, GL_SHININESS, MATERIAL_SHININESS);
+    if (textureSlot != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textureTable.names[textureSlot]);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void drawSolid(const Model& model, float red, float green, float blue, float scale,
+               int textureSlot) {
+    glShadeModel(GL_FLAT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    // The face normals aren't unit length; GL scales them.
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHT0);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    for (const ModelTriangle& triangle : model.triangles) {
+        glColor4f(red, green, blue, 1.0f);
+        setMaterialAndTexture(textureSlot);
+        glBegin(GL_TRIANGLES);
+        glNormal3fv(triangle.normal);
+        for (int corner = 0; corner < 3; ++corner) {
+            const float* c = triangle.corners[corner];
+            glTexCoord2fv(CORNER_TEXCOORDS[corner]);
+            glVertex3f(scale * c[0], scale * c[1], scale * c[2]);
+        }
+        glEnd();
+    }
+    glShadeModel(GL_SMOOTH);
+}
+
+void drawShell(const Model& model, float red, float green, float blue, float alpha, float scale,
+               int textureSlot) {
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, textureTable.names[textureSlot]);
+    for (const ModelTriangle& triangle : model.triangles) {
+        glColor4f(red, green, blue, alpha);
+        setMaterialAndTexture(textureSlot);
+        glBegin(GL_TRIANGLES);
+        glNormal3fv(triangle.normal);
+        // Each corner's own direction from the model's origin is its normal,
+        // which rounds the shell off; the face normal above is overridden.
+        for (int corner = 0; corner < 3; ++corner) {
+            const float* c = triangle.corners[corner];
+            glTexCoord2fv(CORNER_TEXCOORDS[corner]);
+            glNormal3f(scale * c[0], scale * c[1], scale * c[2]);
+            glVertex3f(scale * c[0], scale * c[1], scale * c[2]);
+        }
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+} // namespace
+
+void drawModel(const Model& model, float red, float green, float blue, float alpha, float scale,
+               int textureSlot, bool shell) {
+    if (shell) {
+        drawShell(model, red, green, blue, alpha, scale, textureSlot);
+    } else {
+        drawSolid(model, red, green, blue, scale, textureSlot);
+    }
+}
+
+void LogoObject::draw() {
+    const float red = cubeColour[0];
+    const float green = cubeColour[1];
+    const float blue = cubeColour[2];
+    const float alpha = cubeColour[3];
+
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, LOGO_DISTANCE);
+    glTranslatef(position[0], position[1], position[2]);
+    // Before the rotations: the light follows the object's place, not its turn.
+    glLightfv(GL_LIGHT0, GL_POSITION, LIGHT_POSITION);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LIGHT_DIFFUSE);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LIGHT_AMBIENT);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, LIGHT_SPECULAR);
+    glRotatef(axisRates[0] * angle, 0.0f, 1.0f, 0.0f);
+    glRotatef(axisRates[1] * angle, 1.0f, 0.0f, 0.0f);
+    glRotatef(axisRates[2] * angle, 0.0f, 1.0f, 0.0f);
+    glRotatef(axisRates[3] * angle, 0.0f, 0.0f, 1.0f);
+    glScalef(LOGO_SCALE, LOGO_SCALE, LOGO_SCALE);
+    glRotatef(angle * LOGO_SPIN_RATE, 0.0f, 1.0f, 0.0f);
+
+    const int slot = textureChoice == LOGO_TEXTURE_SLOT ? LOGO_TEXTURE_SLOT : 0;
+    drawModel(logoModel, red, green, blue, 1.0f, 1.0f, slot, false);
+    if (altStyle) {
+        drawModel(fattenedModel, red, green, blue, alpha, 1.0f, slot, true);
+    }
+    glPopMatrix();
+}

@@ -1,0 +1,59 @@
+// The show's six scene objects with their constants, the table that owns them
+// and the selector of the one on show, plus the shared cube colour.
+#include "scene/scene_objects.h"
+
+float cubeColour[4] = {0.5f, 1.0f, 1.0f, 0.8f};
+
+SceneSlot sceneSlots[SCENE_SLOTS];
+int32_t sceneIndex = 2;
+
+namespace {
+
+// What tells the six objects apart; everything else starts the same.
+struct ObjectConstants {
+    int32_t kickPeriod;
+    float axisRates[4];
+    float spinDecay;
+    float kickSpeed;
+};
+
+constexpr int LOGO_SLOTS = 2;
+constexpr ObjectConstants OBJECT_CONSTANTS[SCENE_SLOTS] = {
+    {8, {-0.02f, 0.29f, -1.44f, -0.93f}, 0.0f, 64.0f}, // logo
+    {16, {0.01f, -0.79f, 0.64f, 1.33f}, 0.8f, 3.0f},   // logo
+    {8, {3.77f, 1.56f, 5.1f, 2.73f}, 0.0f, 2.0f},      // cube row
+    {16, {2.77f, 0.56f, 3.1f, 1.73f}, 0.0f, 4.0f},     // cube row
+    {8, {0.37f, 3.06f, 1.4f, 0.33f}, 0.7f, 1.0f},      // cube row
+    {16, {1.77f, 1.26f, 1.1f, 1.73f}, 0.9f, 1.0f},     // cube row
+};
+
+template <typename Object> SceneObject* makeObject(const ObjectConstants& constants) {
+    Object* object = new Object;
+    object->kickPeriod = constants.kickPeriod;
+    for (int axis = 0; axis < 4; ++axis) {
+        object->axisRates[axis] = constants.axisRates[axis];
+    }
+    object->spinDecay = constants.spinDecay;
+    object->kickSpeed = constants.kickSpeed;
+    return object;
+}
+
+} // namespace
+
+void createSceneObjects() {
+    for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+        const ObjectConstants& constants = OBJECT_CONSTANTS[slot];
+        SceneObject* object = slot < LOGO_SLOTS ? makeObject<LogoObject>(constants)
+                                                : makeObject<CubeRow>(constants);
+        sceneSlots[slot] = {true, object};
+    }
+}
+
+void deleteSceneObjects() {
+    for (int slot = SCENE_SLOTS - 1; slot >= 0; --slot) {
+        if (sceneSlots[slot].owned) {
+            delete sceneSlots[slot].object;
+        }
+        sceneSlots[slot] = {};
+    }
+}
