@@ -39,8 +39,21 @@ int runShow();
 // Sets the fixed projection and camera; every drawing routine draws on it.
 void setUpView();
 
-// One step of the speed-factor measurement with the millisecond count `now`.
-void measureSpeedFactor(uint32_t now);
+// The speed-factor measurement: frames are counted in windows of at least 30
+// frames and 300 ms, and each closed window sets the factor.
+struct SpeedMeter {
+    uint32_t windowStart = 0;  // millisecond count at which the window began
+    uint32_t windowFrames = 0; // frames counted in the window so far
+    bool started = false;
+
+    // Counts one frame at millisecond count `now`; returns the speed factor,
+    // `current` unless a window has just closed.
+    float measure(uint32_t now, float current);
+};
+
+// Draws and presents frames until the show has finished (or a second quit
+// request ends it at once).
+void runFrameLoop();
 
 // Runs one tick per whole TICK_BYTES in decodedBytes; the caller holds the lock.
 void drainBeatTicks();

@@ -16,40 +16,38 @@ float showClock = 0.0f;
 
 namespace {
 
-// The measuring window: when it began and how many frames it holds so far.
-uint32_t windowStart = 0;
-uint32_t windowFrames = 0;
-bool windowStarted = false;
-
 constexpr uint32_t WINDOW_MIN_FRAMES = 30;
 constexpr uint32_t WINDOW_MIN_MS = 300;
 constexpr double NOMINAL_FRAME_SECONDS = 0.014285714285714285; // 1/70
 
 ShowObserver observer;
+SpeedMeter speedMeter;
 
 } // namespace
 
 void observeShow(ShowObserver newObserver) { observer = std::move(newObserver); }
 
-void measureSpeedFactor(uint32_t now) {
-    if (!windowStarted) {
+float SpeedMeter::measure(uint32_t now, float current) {
+    if (!started) {
         windowStart = now;
-        windowStarted = true;
+        started = true;
     }
     ++windowFrames;
     const uint32_t elapsed = now - windowStart; // the counter wraps; so does the difference
-    if (windowFrames >= WINDOW_MIN_FRAMES && elapsed >= WINDOW_MIN_MS) {
-        const double quotient =
-            double(elapsed) / (double(windowFrames) * 1000.0 * NOMINAL_FRAME_SECONDS);
-        speedFactor = float(quotient);
-        if (quotient > 3.0) {
-            speedFactor = 3.0f;
-        } else if (speedFactor < 0.1f) {
-            speedFactor = 0.1f;
-        }
-        windowFrames = 0;
-        windowStart = now;
+    if (windowFrames < WINDOW_MIN_FRAMES || elapsed < WINDOW_MIN_MS) {
+        return current;
     }
+    const double quotient =
+        double(elapsed) / (double(windowFrames) * 1000.0 * NOMINAL_FRAME_SECONDS);
+    float factor = float(quotient);
+    if (quotient > 3.0) {
+        factor = 3.0f;
+    } else if (factor < 0.1f) {
+        factor = 0.1f;
+    }
+    windowFrames = 0;
+    windowStart = now;
+    return factor;
 }
 
 void drainBeatTicks() {
@@ -77,7 +75,7 @@ void runFrameLoop() {
         glFrontFace(GL_CCW);
         glEnable(GL_LIGHTING);
 
-        measureSpeedFactor(platform::milliseconds());
+        speedFactor = speedMeter.measure(platform::milliseconds(), speedFactor);
         for (const SceneSlot& slot : sceneSlots) {
             slot.object->advance(speedFactor);
         }

@@ -14,8 +14,6 @@
 Scroller scroller;
 float clearColour[4] = {0.2f, 0.2f, 0.5f, 0.0f};
 
-void runFrameLoop();
-
 namespace {
 
 constexpr int SCREEN_WIDTH = 1024;

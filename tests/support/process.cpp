@@ -1,0 +1,160 @@
+// Child processes with captured output, and private Xvfb servers.
+#include "support/process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace support {
+
+namespace {
+
+// Reads whatever is there without blocking; false at end of file.
+bool drain(int fd, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, size_t(n));
+        } else if (n == 0) {
+            return false;
+        } else {
+            return errno == EAGAIN || errno == EINTR;
+        }
+    }
+}
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                           const std::map<std::string, std::string>& env) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) {
+        std::abort();
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        close(out[1]);
+        close(err[1]);
+        if (chdir(workingDir.c_str()) != 0) {
+            _exit(126);
+        }
+        for (const auto& [name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    outFd_ = out[0];
+    errFd_ = err[0];
+    setNonBlocking(outFd_);
+    setNonBlocking(errFd_);
+}
+
+ChildProcess::~ChildProcess() {
+    if (!done_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(outFd_);
+    close(errFd_);
+}
+
+void ChildProcess::signal(int number) { kill(pid_, number); }
+
+ProcessResult ChildProcess::wait(double seconds) {
+    ProcessResult result;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000.0));
+    bool outOpen = true, errOpen = true;
+    int status = 0;
+    for (;;) {
+        pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
+        poll(fds, 2, 20);
+        if (outOpen) {
+            outOpen = drain(outFd_, result.out);
+        }
+        if (errOpen) {
+            errOpen = drain(errFd_, result.err);
+        }
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            drain(outFd_, result.out);
+            drain(errFd_, result.err);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+    }
+    done_ = true;
+    result.exited = !result.timedOut && WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                         const std::map<std::string, std::string>& env, double seconds) {
+    ChildProcess child(argv, workingDir, env);
+    return child.wait(seconds);
+}
+
+Xvfb::Xvfb() {
+    // -displayfd lets the server pick a free display and say which once it is ready.
+    int ready[2];
+    if (pipe(ready) != 0) {
+        std::abort();
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(ready[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", "+extension", "GLX", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(ready[0]);
+    if (number.empty()) {
+        std::abort();
+    }
+    display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+} // namespace support

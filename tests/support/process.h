@@ -1,0 +1,61 @@
+// Running the real vyx binary: a child process with its own working folder
+// and environment, its output captured, and a private Xvfb server to show on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct ProcessResult {
+    bool exited = false; // ended by itself (not killed, not timed out)
+    int status = -1;     // exit status when it exited
+    bool timedOut = false;
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+class ChildProcess {
+public:
+    // Starts `argv` in `workingDir` with `env` added to this process's environment.
+    ChildProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                 const std::map<std::string, std::string>& env = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void signal(int number);
+    // Waits at most `seconds`; a child still running then is killed.
+    ProcessResult wait(double seconds);
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    bool done_ = false;
+};
+
+// Runs to the end (or `seconds`) and returns what the child printed.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                         const std::map<std::string, std::string>& env = {},
+                         double seconds = 120.0);
+
+// A private X server (1024x768x24, GLX through Mesa) on a free display.
+class Xvfb {
+public:
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+} // namespace support

@@ -1,0 +1,257 @@
+// The choreography's rules tick by tick: which fire, how many random draws
+// each tick makes, and what the show's own generator makes of them.
+#include "driver/driver.h"
+#include "music/music.h"
+#include "scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// What one tick did, seen from outside.
+struct TickRecord {
+    int32_t tick = 0;
+    int draws = 0;
+    bool yawKick = false, pitchKick = false, flipKick = false, rollKick = false;
+    bool pulseReset = false;
+    bool fadeInRequested = false;
+};
+
+class BeatSequencer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        createSceneObjects();
+        sceneIndex = 2;
+        beatState = BeatState();
+        scroller = Scroller();
+        decodedBytes = 0;
+        fadeInRequested = false;
+        cubeColour[0] = 0.5f, cubeColour[1] = 1.0f, cubeColour[2] = 1.0f, cubeColour[3] = 0.8f;
+        resetRandom();
+    }
+    void TearDown() override {
+        setRandomSource({});
+        deleteSceneObjects();
+    }
+
+    // Serves `draw` (by default a constant middling number) and counts the draws.
+    void script(std::function<int()> draw = [] { return 20000; }) {
+        setRandomSource([this, draw] {
+            ++draws;
+            return draw();
+        });
+    }
+
+    TickRecord tick() {
+        TickRecord record;
+        record.tick = beatState.tickIndex;
+        for (Spinner* spinner :
+             {&scroller.yawSpin, &scroller.pitchSpin, &scroller.flipSpin, &scroller.rollSpin}) {
+            spinner->speed = 0.0f;
+        }
+        scroller.letterPulse.value = 0.0f;
+        fadeInRequested = false;
+        draws = 0;
+        decodedBytes += TICK_BYTES;
+        runBeatTick();
+        record.draws = draws;
+        record.yawKick = scroller.yawSpin.speed != 0.0f;
+        record.pitchKick = scroller.pitchSpin.speed != 0.0f;
+        record.flipKick = scroller.flipSpin.speed != 0.0f;
+        record.rollKick = scroller.rollSpin.speed != 0.0f;
+        record.pulseReset = scroller.letterPulse.value != 0.0f;
+        record.fadeInRequested = fadeInRequested;
+        return record;
+    }
+
+    // Runs ticks up to and including `last`, handing each record to `check`.
+    void runUpTo(int32_t last, const std::function<void(const TickRecord&)>& check = {}) {
+        while (beatState.tickIndex <= last) {
+            const TickRecord record = tick();
+            if (check) {
+                check(record);
+            }
+        }
+    }
+
+    int draws = 0;
+};
+
+TEST_F(BeatSequencer, DrawsPerTickMatchTheRulesThatFire) {
+    script();
+    // tick: draws (rules adding them)
+    const std::vector<std::pair<int32_t, int>> expected = {
+        {0, 12},   // 13, 15
+        {1, 0},    {7, 0},
+        {8, 3},    // 18
+        {16, 12},  // 13, 15
+        {24, 9},   // 17, 18
+        {32, 13},  // 13, 14, 15
+        {128, 13}, // 13, 14, 15
+        {256, 17}, // 13, 14, 15, 20
+        {260, 4},  // 20
+        {384, 19}, // 11 (jumps switched on in this tick), 13, 14, 15, 20
+        {400, 18}, // 11, 13, 15, 20
+        {512, 22}, // 7 (new pulse decay), 13, 14, 15, 20, 21
+        {514, 4},  // 21
+        {516, 10}, // 20, 21, 23 (first pick after the wrap: two draws of 0.61)
+        {520, 11}, // 18, 20, 21
+        {776, 14}, // 18, 20, 21, 22
+        {840, 16}, // 12, 18, 20, 21, 22
+    };
+    size_t next = 0;
+    runUpTo(840, [&](const TickRecord& record) {
+        if (next < expected.size() && record.tick == expected[next].first) {
+            EXPECT_EQ(record.draws, expected[next].second) << "tick " << record.tick;
+            ++next;
+        }
+    });
+    EXPECT_EQ(next, expected.size());
+}
+
+TEST_F(BeatSequencer, ScrollerKicksFireOnTheirTicksOnly) {
+    script();
+    runUpTo(2100, [](const TickRecord& r) {
+        const int32_t t = r.tick;
+        EXPECT_EQ(r.yawKick, t % 32 == 10 && t >= 512) << t;
+        EXPECT_EQ(r.pitchKick, (t % 16 == 0 && t >= 128) || (t % 8 == 0 && t >= 192)) << t;
+        EXPECT_EQ(r.flipKick, t % 16 == 10 && t >= 256) << t;
+        EXPECT_EQ(r.rollKick, t % 64 == 0 && t >= 768) << t;
+        EXPECT_FALSE(r.yawKick && r.pitchKick) << "rules 3 and 4 never together, tick " << t;
+        EXPECT_EQ(r.fadeInRequested, t == 8) << t;
+    });
+}
+
+TEST_F(BeatSequencer, FlagsToggleOnTheirTicksAndActInTheSameTick) {
+    script();
+    struct Expect {
+        int32_t tick;
+        bool pulse, jumps, turns;
+    };
+    const std::vector<Expect> table = {
+        {255, false, false, false}, {256, true, false, false},  {383, true, false, false},
+        {384, true, true, false},   {512, false, false, false}, {640, false, true, false},
+        {704, false, true, true},   {768, true, false, false},  {832, true, false, true},
+        {1024, false, false, false},
+    };
+    size_t next = 0;
+    runUpTo(1024, [&](const TickRecord& r) {
+        if (next < table.size() && r.tick == table[next].tick) {
+            EXPECT_EQ(beatState.pulseEnabled, table[next].pulse) << r.tick;
+            EXPECT_EQ(beatState.cameraJumpsEnabled, table[next].jumps) << r.tick;
+            EXPECT_EQ(beatState.cameraTurnsEnabled, table[next].turns) << r.tick;
+            ++next;
+        }
+        EXPECT_EQ(r.pulseReset, beatState.pulseEnabled && r.tick % 4 == 0) << r.tick;
+    });
+    EXPECT_EQ(next, table.size());
+}
+
+TEST_F(BeatSequencer, KickPeriodsHalveThenDouble) {
+    script();
+    const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> table = {
+        {127, {8, 16}}, {128, {4, 8}}, {256, {2, 4}}, {511, {2, 4}},
+        {512, {1, 2}},  {1024, {2, 4}}, {2047, {2, 4}}, {2048, {4, 8}},
+    };
+    size_t next = 0;
+    runUpTo(2048, [&](const TickRecord& r) {
+        if (next < table.size() && r.tick == table[next].first) {
+            for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+                const int32_t want = slot % 2 == 0 ? table[next].second.first
+                                                   : table[next].second.second;
+                EXPECT_EQ(sceneSlots[slot].object->kickPeriod, want)
+                    << "slot " << slot << " at tick " << r.tick;
+            }
+            ++next;
+        }
+    });
+    EXPECT_EQ(next, table.size());
+}
+
+TEST_F(BeatSequencer, TickZeroRerollsStylesThenTextures) {
+    std::vector<int> values = {0, 32767, 9830, 9831, 0, 0, 16383, 16384, 0, 32767, 0, 0};
+    size_t at = 0;
+    script([&] { return values[at++]; });
+    tick();
+    const bool styles[] = {true, false, true, false, true, true};
+    const int32_t textures[] = {1, 2, 1, 2, 1, 2};
+    for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+        EXPECT_EQ(sceneSlots[slot].object->altStyle, styles[slot]) << slot;
+        EXPECT_EQ(sceneSlots[slot].object->textureChoice, textures[slot]) << slot;
+    }
+    EXPECT_FALSE(scroller.letterWireframe);
+    EXPECT_EQ(sceneIndex, 2);
+}
+
+TEST_F(BeatSequencer, TwoTicksInOneFrameRunInOrderWithTheirOwnDraws) {
+    script();
+    runUpTo(14);
+    int served = 0;
+    script([&] { return served++ < 6 ? 0 : 32767; });
+    draws = 0;
+    decodedBytes = 2 * TICK_BYTES + 100;
+    drainBeatTicks();
+    EXPECT_EQ(beatState.tickIndex, 17);
+    EXPECT_EQ(decodedBytes, 100);
+    EXPECT_EQ(draws, 12) << "tick 15 draws nothing, tick 16 twelve";
+    EXPECT_TRUE(sceneSlots[0].object->altStyle);
+    EXPECT_EQ(sceneSlots[0].object->textureChoice, 2);
+}
+
+TEST_F(BeatSequencer, BackgroundTakesItsDrawsInReverse) {
+    script();
+    runUpTo(775);
+    std::vector<int> values;
+    for (int i = 0; i < 40; ++i) {
+        values.push_back(1000 * (i + 1));
+    }
+    size_t at = 0;
+    script([&] { return values[at++]; });
+    tick(); // 776: 18 (3 draws), 20 (4), 21 (4), then 22 (3)
+    EXPECT_FLOAT_EQ(clearColour[2], float(12000 * double(3.0518509e-05f)));
+    EXPECT_FLOAT_EQ(clearColour[1], float(13000 * double(3.0518509e-05f)));
+    EXPECT_FLOAT_EQ(clearColour[0], float(14000 * double(3.0518509e-05f)));
+    EXPECT_EQ(clearColour[3], 0.0f);
+}
+
+TEST_F(BeatSequencer, RealGeneratorWalksTheCubeRowsBeforeAnyLogo) {
+    const std::vector<std::pair<int32_t, int32_t>> changes = {
+        {24, 3}, {48, 4}, {72, 5}, {96, 2}};
+    int32_t previous = sceneIndex;
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    runUpTo(515, [&](const TickRecord& r) {
+        EXPECT_GE(sceneIndex, 2) << "no logo before tick 516, tick " << r.tick;
+        if (sceneIndex != previous) {
+            seen.emplace_back(r.tick, sceneIndex);
+            previous = sceneIndex;
+        }
+    });
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(std::vector(seen.begin(), seen.begin() + 4), changes);
+    const auto after256 = std::find_if(seen.begin(), seen.end(),
+                                       [](const auto& change) { return change.first > 256; });
+    ASSERT_NE(after256, seen.end());
+    EXPECT_EQ(after256->first, 264);
+}
+
+TEST_F(BeatSequencer, RealGeneratorKeepsLetterColoursLightAndVisible) {
+    runUpTo(4096, [](const TickRecord& r) {
+        if (r.tick >= 512 && r.tick % 2 == 0) {
+            EXPECT_GE(letterColour[1], letterColour[0]) << r.tick;
+            EXPECT_LE(letterColour[2], 1.0f - (letterColour[0] + letterColour[1]) / 2.0f + 1e-6f)
+                << r.tick;
+            EXPECT_GE(letterColour[3], 0.2f) << r.tick;
+        }
+        if (r.tick >= 256) {
+            EXPECT_GE(cubeColour[3], 0.2f) << r.tick;
+        }
+        EXPECT_GE(sceneIndex, 0);
+        EXPECT_LT(sceneIndex, SCENE_SLOTS);
+    });
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The master level's fades, the start gate, and the audio callback on a real
+// decoder over a test-made Ogg stream.
+#include "music/music.h"
+
+#include "ogg/ogg_encoder.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void resetMusicState() {
+    decodedBytes = 38794;
+    musicLevel = 0.0f;
+    fadeInRequested = false;
+    fadeInDone = false;
+    streamEnded = false;
+    musicAtEnd = false;
+    showFinished = false;
+    playbackStarted = 0;
+}
+
+class Fades : public ::testing::Test {
+protected:
+    void SetUp() override { resetMusicState(); }
+};
+
+TEST_F(Fades, FadeInReachesOneOnStep201) {
+    fadeInRequested = true;
+    for (int step = 1; step <= 200; ++step) {
+        stepFade();
+    }
+    EXPECT_FLOAT_EQ(musicLevel, 0.9999992f);
+    EXPECT_LT(musicLevel, 1.0f);
+    EXPECT_FALSE(fadeInDone);
+    stepFade();
+    EXPECT_EQ(musicLevel, 1.0f);
+    EXPECT_TRUE(fadeInDone);
+    EXPECT_FALSE(fadeInRequested);
+}
+
+TEST_F(Fades, FadeOutEndsTheShowOnStep201) {
+    fadeInDone = true;
+    musicLevel = 1.0f;
+    streamEnded = true;
+    for (int step = 1; step <= 200; ++step) {
+        stepFade();
+    }
+    EXPECT_GT(musicLevel, 0.0f);
+    EXPECT_NEAR(musicLevel, 8.1e-7f, 1e-7f);
+    EXPECT_FALSE(showFinished);
+    stepFade();
+    EXPECT_EQ(musicLevel, 0.0f);
+    EXPECT_TRUE(showFinished);
+    EXPECT_FALSE(streamEnded);
+}
+
+TEST_F(Fades, EscapeBeforeTheFadeInWaitsForItToComplete) {
+    streamEnded = true;
+    stepFade();
+    EXPECT_EQ(musicLevel, 0.0f) << "no fade before tick 8 asks for one";
+    fadeInRequested = true;
+    int frames = 0;
+    while (!fadeInDone) {
+        stepFade();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 201);
+    EXPECT_EQ(musicLevel, 1.0f) << "the frame that completes the fade-in takes no fade-out step";
+    stepFade();
+    EXPECT_FLOAT_EQ(musicLevel, 0.995f);
+}
+
+TEST_F(Fades, StreamTooShortForTheFadeInStillFadesInThenOut) {
+    streamEnded = true;
+    musicAtEnd = true;
+    int frames = 0;
+    while (!showFinished && frames < 1000) {
+        stepFade();
+        ++frames;
+    }
+    EXPECT_TRUE(showFinished);
+    EXPECT_EQ(frames, 402);
+}
+
+TEST_F(Fades, StartGateOpensOnlyPastSeventy) {
+    startPlaybackWhenDue(70.0f);
+    EXPECT_EQ(playbackStarted, 0);
+    startPlaybackWhenDue(70.00001f);
+    EXPECT_EQ(playbackStarted, 1);
+}
+
+// A real decoder over a short test-made stream.
+class FillAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMusicState();
+        support::writeTestOgg(dir.file("zove.ogg"), 0.5);
+        decoded = support::decodeOgg(dir.file("zove.ogg"));
+        support::WorkingDir inDir(dir.path());
+        ASSERT_TRUE(openMusic(stream));
+    }
+    void TearDown() override { closeMusic(stream); }
+
+    // Fills one buffer, preset to silence as the host does.
+    std::vector<uint8_t> fill(int len) {
+        std::vector<uint8_t> buffer(size_t(len), 0);
+        fillAudio(&stream, buffer.data(), len);
+        return buffer;
+    }
+
+    support::TempDir dir;
+    std::vector<uint8_t> decoded;
+    MusicStream stream;
+};
+
+TEST_F(FillAudio, DeliversTheDecoderOutputAndCountsEveryByte) {
+    std::vector<uint8_t> played;
+    while (played.size() < decoded.size()) {
+        const std::vector<uint8_t> buffer = fill(4096);
+        played.insert(played.end(), buffer.begin(), buffer.end());
+    }
+    played.resize(decoded.size());
+    EXPECT_EQ(played, decoded);
+    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    EXPECT_FALSE(streamEnded) << "the last bytes fit the last buffer exactly or not, the end comes next";
+}
+
+TEST_F(FillAudio, EndOfStreamMidBufferKeepsWhatCameAndLeavesTheRestSilent) {
+    const size_t whole = decoded.size() / 4096;
+    for (size_t i = 0; i < whole; ++i) {
+        fill(4096);
+    }
+    const size_t rest = decoded.size() - whole * 4096;
+    const std::vector<uint8_t> last = fill(4096);
+    EXPECT_TRUE(streamEnded);
+    EXPECT_TRUE(musicAtEnd);
+    EXPECT_TRUE(std::equal(last.begin(), last.begin() + long(rest), decoded.begin() + long(whole * 4096)));
+    EXPECT_TRUE(std::all_of(last.begin() + long(rest), last.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    streamEnded = false;
+    const std::vector<uint8_t> after = fill(4096);
+    EXPECT_TRUE(streamEnded) << "every later call finds the end again";
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+}
+
+TEST_F(FillAudio, ScalesOnlyDuringTheFadeOutAndAfterTheFinish) {
+    struct Case {
+        const char* name;
+        bool fadeInDone, streamEnded, showFinished;
+        float level;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {"fading in", false, false, false, 0.5f, false},
+        {"shown", true, false, false, 1.0f, false},
+        {"escape before fade-in done", false, true, false, 0.5f, false},
+        {"fading out", true, true, false, 0.5f, true},
+        {"finished", true, false, true, 0.0f, true},
+    };
+    size_t offset = 0;
+    for (const Case& c : cases) {
+        fadeInDone = c.fadeInDone;
+        streamEnded = c.streamEnded;
+        showFinished = c.showFinished;
+        musicLevel = c.level;
+        const std::vector<uint8_t> buffer = fill(4096);
+        for (size_t i = 0; i < 4096; i += 2) {
+            int16_t original, played;
+            std::memcpy(&original, &decoded[offset + i], 2);
+            std::memcpy(&played, &buffer[i], 2);
+            const int16_t expected = c.scaled ? int16_t(double(original) * c.level) : original;
+            ASSERT_EQ(played, expected) << c.name << " at byte " << i;
+        }
+        offset += 4096;
+    }
+}
+
+TEST(FillAudioScaling, HalfLevelTurnsThreeIntoOneAndMinusThreeIntoMinusOne) {
+    // A whisper of noise decodes to small samples, 3 and -3 among them.
+    resetMusicState();
+    support::TempDir dir;
+    std::vector<int16_t> pcm(44100);
+    uint32_t state = 7;
+    for (int16_t& sample : pcm) {
+        state = state * 1103515245u + 12345u;
+        sample = int16_t(int((state >> 16) % 13) - 6);
+    }
+    ASSERT_TRUE(ogg::encodeStereo44100(pcm, dir.file("zove.ogg"), 1.0f));
+    const std::vector<uint8_t> decoded = support::decodeOgg(dir.file("zove.ogg"));
+    MusicStream stream;
+    {
+        support::WorkingDir inDir(dir.path());
+        ASSERT_TRUE(openMusic(stream));
+    }
+    fadeInDone = true;
+    streamEnded = true;
+    musicLevel = 0.5f;
+    std::vector<uint8_t> buffer(4096, 0);
+    fillAudio(&stream, buffer.data(), 4096);
+    closeMusic(stream);
+    int threes = 0;
+    for (size_t i = 0; i < 4096; i += 2) {
+        int16_t original, played;
+        std::memcpy(&original, &decoded[i], 2);
+        std::memcpy(&played, &buffer[i], 2);
+        if (original == 3 || original == -3) {
+            EXPECT_EQ(played, original / 3);
+            ++threes;
+        }
+        EXPECT_EQ(played, int16_t(original / 2)) << "truncated toward zero at byte " << i;
+    }
+    EXPECT_GT(threes, 0) << "the fixture should hold samples of 3 and -3";
+}
+
+} // namespace
