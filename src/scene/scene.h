@@ -62,3 +62,12 @@ void deleteSceneObjects();
 void drawCube(bool lineMode, float red, float green, float blue, float alpha, float halfSize,
               int slotPosZ, int slotNegZ, int slotPosY, int slotNegY, int slotPosX, int slotNegX,
               int overlaySlot, bool overlay, float overlayGrow);
+
+// Where an object stands and the spin its next kick gives it: read-only, for
+// observers of the show such as the capture tool's trace.
+struct ObjectPose {
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float kickSpeed = 0.0f;
+};
+// The pose of a cube row or a logo object; zeros for any other kind.
+ObjectPose poseOf(const SceneObject& object);
