@@ -1,0 +1,266 @@
+// The textured cube primitive on real GL: the state it leaves with and without
+// its shell, the winding of its faces, the edges line mode draws, the top-face
+// slot deciding texturing, and the colour of the shell.
+#include "assets/assets.h"
+#include "scene/scene.h"
+
+#include "support/bmp_writer.h"
+#include "support/fixtures.h"
+#include "support/headless_gl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WHITE_SLOT = 1;
+constexpr int GREEN_SLOT = 2;
+constexpr int ENV_SLOT = 3; // white, so the shell shows its own colour
+
+void loadSolidTexture(const support::TempDir& dir, int slot, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 8 * 8; ++i) {
+        rgb.insert(rgb.end(), {r, g, b});
+    }
+    const std::string path = dir.file("slot" + std::to_string(slot) + ".bmp");
+    ASSERT_TRUE(writeBmp24(path, 8, 8, rgb));
+    ASSERT_TRUE(loadTexture(slot, path.c_str()));
+}
+
+class CubeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        support::openHeadlessGl();
+        support::TempDir dir;
+        loadSolidTexture(dir, WHITE_SLOT, 255, 255, 255);
+        loadSolidTexture(dir, GREEN_SLOT, 0, 255, 0);
+        loadSolidTexture(dir, ENV_SLOT, 255, 255, 255);
+    }
+
+    void SetUp() override {
+        support::openHeadlessGl();
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+
+    // An untextured cube without shell, the six faces in one colour.
+    static void drawPlainCube(bool lineMode, float alpha, float halfSize = 1.0f) {
+        drawCube(lineMode, 1.0f, 1.0f, 1.0f, alpha, halfSize, 0, 0, 0, 0, 0, 0, ENV_SLOT, false,
+                 0.0f);
+    }
+};
+
+int brightness(const std::array<uint8_t, 4>& pixel) {
+    return std::max({pixel[0], pixel[1], pixel[2]});
+}
+
+// Brightest pixel of the 5x5 block around a point, so that a one-pixel line
+// counts as hit whichever way the projection rounds.
+int brightnessNear(const std::vector<uint8_t>& picture, std::array<double, 2> at) {
+    int best = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int x = int(std::lround(at[0])) + dx;
+            const int y = int(std::lround(at[1])) + dy;
+            const uint8_t* p = &picture[(size_t(y) * 1024 + x) * 3];
+            best = std::max({best, int(p[0]), int(p[1]), int(p[2])});
+        }
+    }
+    return best;
+}
+
+std::array<uint8_t, 4> pixelAt(double x, double y, double z) {
+    const auto at = support::project(x, y, z);
+    return support::readPixel(int(at[0]), int(at[1]));
+}
+
+struct StateCase {
+    const char* name;
+    bool overlay;
+    int slotPosY;
+    bool texturing;
+    int boundSlot;
+    float colour[4];
+};
+
+class CubeStateTest : public CubeTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(CubeStateTest, LeavesTheStateItPromises) {
+    const StateCase& c = GetParam();
+    // The opposite of what drawCube should leave, where it sets something.
+    glEnable(GL_LIGHTING);
+    glDepthFunc(GL_NOTEQUAL);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    if (c.texturing) {
+        glDisable(GL_TEXTURE_2D);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+    }
+    drawCube(false, 0.25f, 0.5f, 0.75f, 0.625f, 1.0f, WHITE_SLOT, WHITE_SLOT, c.slotPosY,
+             WHITE_SLOT, GREEN_SLOT, WHITE_SLOT, ENV_SLOT, c.overlay, 0.15f);
+
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.texturing);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), textureTable.names[c.boundSlot]);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+    GLint source = 0, destination = 0, depthFunction = 0;
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    float colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(colour[i], c.colour[i]) << i;
+    }
+    if (c.overlay) {
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(destination, GL_ONE);
+        EXPECT_EQ(depthFunction, GL_LEQUAL);
+        EXPECT_TRUE(depthMask);
+        GLint modes[2] = {};
+        glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &modes[0]);
+        glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &modes[1]);
+        EXPECT_EQ(modes[0], GL_SPHERE_MAP);
+        EXPECT_EQ(modes[1], GL_SPHERE_MAP);
+    } else {
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+        // Depth state untouched.
+        EXPECT_EQ(depthFunction, GL_NOTEQUAL);
+        EXPECT_FALSE(depthMask);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, CubeStateTest,
+    ::testing::Values(
+        StateCase{"ShellTextured", true, WHITE_SLOT, true, ENV_SLOT, {1.0f, 1.0f, 1.0f, 0.5f}},
+        StateCase{"ShellUntextured", true, 0, true, ENV_SLOT, {0.0f, 0.0f, 1.0f, 0.5f}},
+        // Without the shell the +X face, drawn last, keeps its texture bound.
+        StateCase{"MainPassTextured", false, WHITE_SLOT, true, GREEN_SLOT,
+                  {0.25f, 0.5f, 0.75f, 0.625f}},
+        StateCase{"MainPassUntextured", false, 0, false, GREEN_SLOT,
+                  {0.25f, 0.5f, 0.75f, 0.625f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CubeTest, EveryFaceIsDrawnOnlyFromOutside) {
+    struct Turn {
+        const char* face;
+        float degrees;
+        float x, y, z;
+    };
+    const Turn turns[] = {{"+Z", 0, 0, 1, 0},  {"-Z", 180, 0, 1, 0}, {"+Y", 90, 1, 0, 0},
+                          {"-Y", -90, 1, 0, 0}, {"-X", 90, 0, 1, 0},  {"+X", -90, 0, 1, 0}};
+    // Without the depth test a face seen from inside would add a second layer.
+    glDisable(GL_DEPTH_TEST);
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.face);
+        support::beginFrame();
+        glDisable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glRotatef(turn.degrees, turn.x, turn.y, turn.z);
+        drawPlainCube(false, 0.5f);
+        glPopMatrix();
+        const auto centre = support::project(0.0, 0.0, 0.0);
+        EXPECT_NEAR(brightness(support::readPixel(int(centre[0]), int(centre[1]))), 128, 2);
+    }
+}
+
+TEST_F(CubeTest, HalfSizeSetsTheExtent) {
+    for (float halfSize : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(halfSize);
+        support::beginFrame();
+        drawPlainCube(false, 1.0f, halfSize);
+        const double inside = 0.95 * halfSize;
+        const double outside = 1.05 * halfSize;
+        EXPECT_EQ(brightness(pixelAt(inside, inside, halfSize)), 255);
+        EXPECT_EQ(brightness(pixelAt(-inside, -inside, halfSize)), 255);
+        EXPECT_EQ(brightness(pixelAt(outside, 0.0, halfSize)), 0);
+        EXPECT_EQ(brightness(pixelAt(0.0, -outside, halfSize)), 0);
+    }
+}
+
+TEST_F(CubeTest, LineModeDrawsNoEdgeParallelToZ) {
+    support::beginFrame();
+    glPushMatrix();
+    glRotatef(35.0f, 0.0f, 1.0f, 0.0f);
+    glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
+    drawPlainCube(true, 1.0f);
+    std::vector<std::array<double, 2>> xyEdges, zEdges;
+    for (double a : {-1.0, 1.0}) {
+        for (double b : {-1.0, 1.0}) {
+            for (double t : {-0.4, 0.0, 0.4}) {
+                xyEdges.push_back(support::project(t, a, b));
+                xyEdges.push_back(support::project(a, t, b));
+                zEdges.push_back(support::project(a, b, t));
+            }
+        }
+    }
+    glPopMatrix();
+    const std::vector<uint8_t> picture = support::readPicture();
+    for (const auto& at : xyEdges) {
+        EXPECT_GT(brightnessNear(picture, at), 200) << at[0] << ", " << at[1];
+    }
+    for (const auto& at : zEdges) {
+        EXPECT_EQ(brightnessNear(picture, at), 0) << at[0] << ", " << at[1];
+    }
+}
+
+TEST_F(CubeTest, TexturingFollowsTheTopFaceSlotAlone) {
+    struct Case {
+        int slotPosY;
+        std::array<int, 3> frontColour; // the +Z face carries the green texture
+    };
+    for (const Case& c : {Case{0, {255, 255, 255}}, Case{WHITE_SLOT, {0, 255, 0}}}) {
+        SCOPED_TRACE(c.slotPosY);
+        support::beginFrame();
+        drawCube(false, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, GREEN_SLOT, WHITE_SLOT, c.slotPosY,
+                 WHITE_SLOT, WHITE_SLOT, WHITE_SLOT, ENV_SLOT, false, 0.0f);
+        const auto pixel = pixelAt(0.0, 0.0, 1.0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pixel[i], c.frontColour[i]) << i;
+        }
+    }
+}
+
+TEST_F(CubeTest, ShellIsBlueForUntexturedCubesAndWhiteForTexturedOnes) {
+    struct Case {
+        int slots;
+        std::array<int, 3> shellColour;
+    };
+    for (const Case& c : {Case{0, {0, 0, 128}}, Case{WHITE_SLOT, {128, 128, 128}}}) {
+        SCOPED_TRACE(c.slots);
+        support::beginFrame();
+        // A fully transparent main pass, so only the additive shell shows.
+        drawCube(false, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, c.slots, c.slots, c.slots, c.slots, c.slots,
+                 c.slots, ENV_SLOT, true, 0.15f);
+        const std::array<double, 3> points[] = {{0.0, 0.0, 1.15}, {1.1, 0.0, 1.15}};
+        for (const auto& p : points) {
+            const auto pixel = pixelAt(p[0], p[1], p[2]);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(pixel[i], c.shellColour[i], 1) << i;
+            }
+        }
+        // The shell reaches to 1.15 and no further.
+        EXPECT_EQ(brightness(pixelAt(1.2, 0.0, 1.15)), 0);
+    }
+}
+
+} // namespace
