@@ -1,0 +1,41 @@
+// The command line of vyx-capture: what to render and where to write it.
+// Parsing only checks the words themselves; folders and files are checked by
+// the caller, which knows the working directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    std::string dataDir;            // empty: the default data folder
+    std::string outDir = ".";       // relative output files land here
+    int fps = 60;                   // frames per second of the virtual clock
+    int64_t pngEvery = 0;           // every Nth frame as PNG; 0 none
+    std::vector<double> pngTimes;   // seconds: the first frame at or after each
+    std::string wavFile;            // empty: none
+    std::string mp4File;
+    std::string traceFile;
+    double escapeAt = -1.0;         // seconds of virtual time; negative never
+    int64_t frameLimit = -1;        // stop after this many frames; negative no limit
+    bool help = false;
+};
+
+// The outcome of parsing: `error` is empty exactly when `options` holds.
+struct ParsedOptions {
+    CaptureOptions options;
+    std::string error;
+};
+
+// Parses the arguments after the program name. Accepts "--name value" and
+// "--name=value"; a later repeat of an option replaces the earlier one.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string helpText();
+
+// `file` as given when absolute, otherwise inside `outDir`.
+std::string outputPath(const std::string& outDir, const std::string& file);
+
+// The first frame whose start, at `fps` frames per second, is at or after `seconds`.
+int64_t firstFrameAtOrAfter(double seconds, int fps);

@@ -1,0 +1,20 @@
+// PNG files of the show's pictures through libpng: writing the captured frames,
+// and reading them back (the tests look at their pixels).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 8-bit RGB pixels, rows top first, each width * 3 bytes.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Writes `picture` to `path`; false with the reason in `error`.
+bool writePng(const std::string& path, const RgbPicture& picture, std::string& error);
+
+// Reads any PNG as 8-bit RGB; false with the reason in `error`.
+bool readPng(const std::string& path, RgbPicture& picture, std::string& error);

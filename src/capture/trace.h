@@ -1,0 +1,33 @@
+// The state trace: the show's choices after every beat tick and its clocks
+// after every frame, as JSON Lines. Floats are written in the shortest form
+// that reads back as the same single-precision value.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class TraceWriter {
+public:
+    TraceWriter() = default;
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    // Creates `path`; false with the reason in `error`.
+    bool open(const std::string& path, std::string& error);
+    // The tick just run (beatState.tickIndex - 1) with what its rules left, in `frame`.
+    bool writeTick(int64_t frame);
+    // The clocks and the music state after `frame` was presented.
+    bool writeFrame(int64_t frame);
+    // False with the reason in `error` when any write failed.
+    bool close(std::string& error);
+
+private:
+    bool writeLine(const std::string& line);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
+    int errorNumber_ = 0;
+};

@@ -1,0 +1,107 @@
+// The canonical 44-byte WAV header (RIFF, fmt with PCM, data), little-endian.
+// The two sizes are unknown until the show ends, so they are written last.
+#include "capture/wav_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t SAMPLE_RATE = 44100;
+constexpr uint16_t CHANNELS = 2;
+constexpr uint16_t BITS = 16;
+constexpr long RIFF_SIZE_OFFSET = 4;
+constexpr long DATA_SIZE_OFFSET = 40;
+constexpr uint64_t HEADER_BYTES = 44;
+
+void put16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+void put32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        at[i] = uint8_t(value >> (8 * i));
+    }
+}
+
+bool patch32(std::FILE* file, long offset, uint32_t value) {
+    uint8_t bytes[4];
+    put32(bytes, value);
+    return std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 4, 1, file) == 1;
+}
+
+} // namespace
+
+WavWriter::~WavWriter() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool WavWriter::open(const std::string& path, std::string& error) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    uint8_t header[HEADER_BYTES] = {};
+    std::memcpy(header, "RIFF", 4);
+    put32(header + 4, uint32_t(HEADER_BYTES - 8));
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    put32(header + 16, 16);
+    put16(header + 20, 1); // PCM
+    put16(header + 22, CHANNELS);
+    put32(header + 24, SAMPLE_RATE);
+    put32(header + 28, SAMPLE_RATE * CHANNELS * BITS / 8);
+    put16(header + 32, CHANNELS * BITS / 8);
+    put16(header + 34, BITS);
+    std::memcpy(header + 36, "data", 4);
+    put32(header + 40, 0);
+    if (std::fwrite(header, sizeof header, 1, file_) != 1) {
+        failed_ = true;
+        errorNumber_ = errno;
+    }
+    return true;
+}
+
+bool WavWriter::write(const uint8_t* bytes, size_t size) {
+    if (file_ == nullptr || failed_) {
+        return false;
+    }
+    if (size > 0 && std::fwrite(bytes, size, 1, file_) != 1) {
+        failed_ = true;
+        errorNumber_ = errno;
+        return false;
+    }
+    dataBytes_ += size;
+    return true;
+}
+
+bool WavWriter::close(std::string& error) {
+    if (file_ == nullptr) {
+        return true;
+    }
+    const bool fits = dataBytes_ + HEADER_BYTES - 8 <= UINT32_MAX;
+    if (!failed_ && fits &&
+        !(patch32(file_, RIFF_SIZE_OFFSET, uint32_t(dataBytes_ + HEADER_BYTES - 8)) &&
+          patch32(file_, DATA_SIZE_OFFSET, uint32_t(dataBytes_)) && std::fflush(file_) == 0)) {
+        failed_ = true;
+        errorNumber_ = errno;
+    }
+    if (std::fclose(file_) != 0 && !failed_) {
+        failed_ = true;
+        errorNumber_ = errno;
+    }
+    file_ = nullptr;
+    if (!fits) {
+        error = path_ + ": the sound is too long for a WAV file (4 GB)";
+        return false;
+    }
+    if (failed_) {
+        error = "cannot write " + path_ + ": " + std::strerror(errorNumber_);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// A WAV file of the show's sound: 16-bit stereo PCM at 44100 Hz, written as
+// it comes, with the header's sizes filled in when the file is closed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // Creates `path` with a header for no data yet; false with the reason in `error`.
+    bool open(const std::string& path, std::string& error);
+    // Appends PCM bytes; false once a write has failed.
+    bool write(const uint8_t* bytes, size_t size);
+    // Patches the sizes and closes; false with the reason in `error` when any
+    // write failed or the sizes don't fit a WAV file.
+    bool close(std::string& error);
+    uint64_t dataBytes() const { return dataBytes_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    uint64_t dataBytes_ = 0;
+    bool failed_ = false;
+    int errorNumber_ = 0; // errno of the first failed write
+};
