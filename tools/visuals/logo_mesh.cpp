@@ -4,6 +4,8 @@
 // triangles and the mesh is closed.
 #include "logo_mesh.h"
 
+#include "mesh_refine.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr double LOGO_DEPTH = 0.36;
 constexpr double LOGO_BEVEL = 0.05;
+constexpr double LOGO_MAX_EDGE = 0.4;   // keeps the panel picture readable on every triangle
 constexpr double SHELL_FRACTION = 0.04;  // of the logo's width
 
 Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -52,7 +55,12 @@ Mesh extrudeOutlines(const std::vector<std::vector<Vec2>>& outlines, double dept
     return mesh;
 }
 
-Mesh buildLogoMesh() { return extrudeOutlines(logoOutlines(), LOGO_DEPTH, LOGO_BEVEL); }
+Mesh buildLogoMesh() {
+    Mesh mesh = extrudeOutlines(logoOutlines(), LOGO_DEPTH, LOGO_BEVEL);
+    refineMesh(mesh, LOGO_MAX_EDGE);
+    orientForTexture(mesh);
+    return mesh;
+}
 
 Mesh fattenMesh(const Mesh& mesh, double distance) {
     std::vector<Vec3> normals(mesh.vertices.size());

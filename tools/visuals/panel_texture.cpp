@@ -14,11 +14,11 @@ namespace {
 
 constexpr float SIZE = static_cast<float>(TEXTURE_SIZE);
 constexpr float SQRT2 = 1.41421356f;
-constexpr float SEAM = 2.5f;        // half width of the outer seam groove
-constexpr float BAND = 24.5f;       // where the outer band ends
-constexpr float RIVET_LINE = 13.0f;
-constexpr float RIVET_RADIUS = 3.4f;
-constexpr float PORT_RADIUS = 36.0f;
+constexpr float SEAM = 3.5f;        // half width of the outer seam groove
+constexpr float BAND = 26.5f;       // where the outer band ends
+constexpr float RIVET_LINE = 15.0f;
+constexpr float RIVET_RADIUS = 4.5f;
+constexpr float PORT_RADIUS = 38.0f;
 
 struct Point {
     float u, v;
@@ -50,7 +50,7 @@ std::vector<Point> rivetCentres() {
     for (int e = 0; e < 3; ++e) {
         Point a = corner[e], b = corner[(e + 1) % 3];
         float length = std::hypot(b.u - a.u, b.v - a.v);
-        int steps = static_cast<int>(std::lround(length / 27.0f));
+        int steps = static_cast<int>(std::lround(length / 36.0f));
         for (int i = 0; i < steps; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(steps);
             rivets.push_back({a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
@@ -73,10 +73,10 @@ struct Surface {
 };
 
 Surface panelAt(Point p, const std::vector<Point>& rivets) {
-    const Rgb steel{0.66f, 0.69f, 0.74f};
-    const Rgb gunmetal{0.36f, 0.39f, 0.45f};
-    const Rgb portMetal{0.22f, 0.24f, 0.29f};
-    const Rgb seamGlow{0.35f, 0.85f, 1.0f};
+    const Rgb steel{0.84f, 0.86f, 0.9f};
+    const Rgb gunmetal{0.6f, 0.64f, 0.7f};
+    const Rgb portMetal{0.34f, 0.38f, 0.45f};
+    const Rgb seamGlow{0.55f, 0.95f, 1.0f};
 
     float d = edgeDistance(p);
     float brushed = fractalNoise(p.u / 48.0f, p.v / 1.5f, 1 << 20, 3, 5u);
@@ -87,13 +87,13 @@ Surface panelAt(Point p, const std::vector<Point>& rivets) {
     float groove = smoothstep(BAND - 2.5f, BAND - 1.0f, d) * (1.0f - smoothstep(BAND + 1.0f, BAND + 2.5f, d));
     float core = smoothstep(BAND + 1.0f, BAND + 4.0f, d);
     s.height = s.height - 0.6f * groove + 0.25f * core;
-    s.albedo = mix(steel, gunmetal, core) * (0.85f + 0.3f * brushed);
+    s.albedo = mix(steel, gunmetal, core) * (0.93f + 0.14f * brushed);
     s.albedo = s.albedo * (1.0f - 0.7f * groove);
 
     // The seam: a dark slot with light leaking out of it.
     float seamDark = 1.0f - smoothstep(SEAM - 1.0f, SEAM + 0.5f, d);
     s.albedo = mix(s.albedo, Rgb{0.04f, 0.05f, 0.06f}, seamDark);
-    s.glow = seamGlow * (1.1f * std::exp(-d / 1.6f) + 0.25f * std::exp(-d / 7.0f));
+    s.glow = seamGlow * (1.2f * std::exp(-d / 2.5f) + 0.3f * std::exp(-d / 9.0f));
 
     // Vents in the right-angle corner, parallel to the diagonal.
     float du = p.u - INCENTRE.u, dv = p.v - INCENTRE.v;
