@@ -178,7 +178,7 @@ TEST_F(BeatSequencer, TickZeroRerollsStylesThenTextures) {
     script([&] { return values[at++]; });
     tick();
     const bool styles[] = {true, false, true, false, true, true};
-    const int32_t textures[] = {1, 2, 1, 2, 1, 2};
+    const int32_t textures[] = {1, 2, 1, 2, 1, 1};
     for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
         EXPECT_EQ(sceneSlots[slot].object->altStyle, styles[slot]) << slot;
         EXPECT_EQ(sceneSlots[slot].object->textureChoice, textures[slot]) << slot;

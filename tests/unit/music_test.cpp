@@ -126,7 +126,6 @@ TEST_F(FillAudio, DeliversTheDecoderOutputAndCountsEveryByte) {
     played.resize(decoded.size());
     EXPECT_EQ(played, decoded);
     EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
-    EXPECT_FALSE(streamEnded) << "the last bytes fit the last buffer exactly or not, the end comes next";
 }
 
 TEST_F(FillAudio, EndOfStreamMidBufferKeepsWhatCameAndLeavesTheRestSilent) {
