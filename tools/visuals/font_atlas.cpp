@@ -49,7 +49,8 @@ bool renderAll(FT_Face face, float pixelHeight, std::vector<RenderedGlyph>& out)
         g.width = static_cast<int>(bitmap.width);
         g.rows = static_cast<int>(bitmap.rows);
         g.top = face->glyph->bitmap_top;
-        g.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+        // The unhinted advance keeps its fraction, which the pen can use.
+        g.advance = static_cast<float>(face->glyph->linearHoriAdvance) / 65536.0f;
         for (int y = 0; y < g.rows; ++y) {
             const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
             g.coverage.insert(g.coverage.end(), row, row + g.width);

@@ -79,7 +79,7 @@ Surface panelAt(Point p, const std::vector<Point>& rivets) {
     const Rgb seamGlow{0.55f, 0.95f, 1.0f};
 
     float d = edgeDistance(p);
-    float brushed = fractalNoise(p.u / 48.0f, p.v / 1.5f, 1 << 20, 3, 5u);
+    float brushed = fractalNoise(p.u / 64.0f, p.v / 5.0f, 1 << 20, 2, 5u);
     Surface s{0.0f, steel, {}};
 
     // Outer band with its bevelled edge, then a groove and the raised core.
@@ -118,9 +118,9 @@ Surface panelAt(Point p, const std::vector<Point>& rivets) {
         s.height = s.height - 0.7f * ring - 0.25f * disc;
         s.albedo = mix(s.albedo, portMetal, disc) * (1.0f - 0.6f * ring);
         float angle = std::atan2(dv, du);
-        float fin = 0.5f + 0.5f * std::cos(angle * 12.0f);
+        float fin = 0.5f + 0.5f * std::cos(angle * 8.0f);
         float finBand = smoothstep(12.0f, 14.0f, r) * (1.0f - smoothstep(27.0f, 29.0f, r));
-        float slit = smoothstep(0.75f, 0.95f, fin) * finBand;
+        float slit = smoothstep(0.55f, 0.8f, fin) * finBand;
         s.height -= 0.4f * slit;
         s.albedo = s.albedo * (1.0f - 0.8f * slit);
         s.glow = s.glow + seamGlow * (0.5f * slit);

@@ -296,17 +296,18 @@ int main(int argc, char** argv) {
     beginFrame(0.1f, 0.04f, 0.12f);
     for (int row = 0; row < 2; ++row) {
         glPushMatrix();
-        glTranslatef(-16.0f, 4.0f - 8.0f * row, -12.0f);
-        for (int i = 0; i < 8; ++i) {
-            glRotatef(9.0f, 0, 1, 0);
-            glRotatef(14.0f + 8.0f * row, 1, 0, 0);
+        glTranslatef(-14.0f, -1.5f - 6.5f * row, -6.0f);
+        for (int i = 0; i < 12; ++i) {
+            glRotatef(4.0f, 0, 1, 0);
+            glRotatef(12.0f + 6.0f * row, 1, 0, 0);
+            glRotatef(2.0f, 0, 0, 1);
             drawCube(cubeColour, row ? tex.panel : tex.tile, tex.env, 0.15f);
             glTranslatef(2.0f, 0, 0);
         }
         glPopMatrix();
     }
     drawLetters("abcdefghi", font, tex, -9.0f, 5.5f, 0.0f, 10.0f);
-    drawLetters("z019,.!'m", font, tex, -9.0f, 1.5f, 0.0f, -50.0f);
+    drawLetters("z019,.!'m", font, tex, -9.0f, 2.2f, -3.0f, -50.0f);
     ok = save(out + "cubes.bmp") && ok;
     return ok ? 0 : 1;
 }
