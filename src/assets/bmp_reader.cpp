@@ -10,7 +10,13 @@
 namespace {
 
 // Far above any texture OpenGL 1.1 takes, and it keeps every size below in 32 bits.
+// Fuzzing builds cap lower: two bytes of RLE may describe 800 MB of black, and
+// clearing that much for such inputs would slow the fuzzer twentyfold.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t MAX_SIDE = 1024;
+#else
 constexpr int64_t MAX_SIDE = 16384;
+#endif
 
 constexpr size_t FILE_HEADER_SIZE = 14;
 constexpr uint32_t CORE_HEADER_SIZE = 12;
@@ -55,7 +61,9 @@ std::unique_ptr<TextureImage> failToOpen(const char* fileName) {
     return nullptr;
 }
 
-uint16_t readU16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+uint16_t readU16(const uint8_t* at) {
+    return uint16_t(at[0] | at[1] << 8);
+}
 
 uint32_t readU32(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -151,7 +159,9 @@ const char* parseHeaders(const uint8_t* bytes, size_t size, Dib& dib) {
 }
 
 // Expands a 5-bit channel so that 31 becomes 255, not 248.
-uint8_t expand5(uint32_t value) { return uint8_t(value << 3 | value >> 2); }
+uint8_t expand5(uint32_t value) {
+    return uint8_t(value << 3 | value >> 2);
+}
 
 // Uncompressed rows, each padded to 4 bytes in the file; the caller has checked
 // that all of them are there.

@@ -47,7 +47,7 @@ std::vector<uint8_t> buildBmp(const BmpFile& file) {
         putU16(info, file.bitCount);
         putU32(info, file.compression);
         putU32(info, uint32_t(file.pixelData.size())); // image size
-        putU32(info, 2835);                             // 72 dpi, both ways
+        putU32(info, 2835);                            // 72 dpi, both ways
         putU32(info, 2835);
         putU32(info, file.coloursUsed);
         putU32(info, 0); // colours important
@@ -115,7 +115,8 @@ bool writeBmp24(const std::string& path, int32_t width, int32_t height,
     return writeFileBytes(path, makeBmp24(width, height, rgb));
 }
 
-std::vector<uint8_t> encodeRle8(int32_t width, int32_t height, const std::vector<uint8_t>& indices) {
+std::vector<uint8_t> encodeRle8(int32_t width, int32_t height,
+                                const std::vector<uint8_t>& indices) {
     std::vector<uint8_t> out;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = indices.data() + size_t(y) * width;

@@ -37,7 +37,8 @@ std::vector<BmpColour> ramp(int count) {
 }
 
 // Expected RGB output for palette indices; -1 is a pixel left black.
-std::vector<uint8_t> indexed(const std::vector<BmpColour>& palette, const std::vector<int>& indices) {
+std::vector<uint8_t> indexed(const std::vector<BmpColour>& palette,
+                             const std::vector<int>& indices) {
     std::vector<uint8_t> rgb;
     for (int index : indices) {
         const BmpColour colour = index < 0 ? BmpColour{} : palette[size_t(index)];
@@ -47,13 +48,23 @@ std::vector<uint8_t> indexed(const std::vector<BmpColour>& palette, const std::v
 }
 
 BmpFile rle8(int32_t width, int32_t height, std::vector<uint8_t> data) {
-    return {.width = width, .height = height, .bitCount = 8, .compression = RLE8,
-            .coloursUsed = 4, .palette = FOUR, .pixelData = std::move(data)};
+    return {.width = width,
+            .height = height,
+            .bitCount = 8,
+            .compression = RLE8,
+            .coloursUsed = 4,
+            .palette = FOUR,
+            .pixelData = std::move(data)};
 }
 
 BmpFile rle4(int32_t width, int32_t height, std::vector<uint8_t> data) {
-    return {.width = width, .height = height, .bitCount = 4, .compression = RLE4,
-            .coloursUsed = 4, .palette = FOUR, .pixelData = std::move(data)};
+    return {.width = width,
+            .height = height,
+            .bitCount = 4,
+            .compression = RLE4,
+            .coloursUsed = 4,
+            .palette = FOUR,
+            .pixelData = std::move(data)};
 }
 
 struct Read {
@@ -121,6 +132,7 @@ std::vector<ValidCase> validCases() {
     for (size_t i = 0; i < encoded.size(); ++i) {
         encoded[i] = i % 16 < 6 ? 7 : uint8_t(i * 37 % 251);
     }
+    // clang-format off
     return {
         {"Rgb24ThreeWideGivesRowsOfNineBytesInRgbOrder",
          {.width = 3, .height = 2,
@@ -185,6 +197,7 @@ std::vector<ValidCase> validCases() {
          {.width = 1, .height = 2, .pixelData = {1, 2, 3, 0, 4, 5, 6}},
          {3, 2, 1, 6, 5, 4}},
     };
+    // clang-format on
 }
 
 class ValidBmp : public testing::TestWithParam<Variant<ValidCase>> {};
@@ -213,6 +226,7 @@ struct MalformedCase {
 std::vector<MalformedCase> malformedCases() {
     const std::vector<uint8_t> onePixel = {1, 2, 3, 0};
     const std::string& convert = CONVERSION_ERROR;
+    // clang-format off
     return {
         {"InfoHeader108", {.headerSize = 108, .pixelData = onePixel}, UNKNOWN_FORMAT},
         {"InfoHeader124", {.headerSize = 124, .pixelData = onePixel}, UNKNOWN_FORMAT},
@@ -297,6 +311,7 @@ std::vector<MalformedCase> malformedCases() {
          {.width = 2, .height = 2, .pixelData = padBmpRows({{1, 2, 3, 4, 5, 6}})}, convert},
         {"PixelDataMissing", {}, convert},
     };
+    // clang-format on
 }
 
 class MalformedBmp : public testing::TestWithParam<Variant<MalformedCase>> {};
@@ -319,7 +334,8 @@ std::string tempPath(const std::string& name) {
 
 TEST(ReadBmpImage, LoadsAFileWrittenByTheTestWriter) {
     const std::string path = tempPath("written.bmp");
-    const std::vector<uint8_t> rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    const std::vector<uint8_t> rgb = {1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                      10, 11, 12, 13, 14, 15, 16, 17, 18};
     ASSERT_TRUE(writeBmp24(path, 3, 2, rgb));
     std::unique_ptr<TextureImage> image = readBmpImage(path.c_str());
     std::remove(path.c_str());
@@ -336,7 +352,8 @@ TEST(ReadBmpImage, ReportsMissingAndEmptyFilesAsUnopenable) {
     for (const std::string& path : {missing, empty}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(readBmpImage(path.c_str()), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open DIB file " + path + ".\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Failed to open DIB file " + path + ".\n");
     }
     std::remove(empty.c_str());
 }
