@@ -45,8 +45,8 @@ Rgb groundAt(Dir r) {
     float fx = r.x * t * 0.9f, fz = r.z * t * 0.9f;
     int check = (static_cast<int>(std::floor(fx)) + static_cast<int>(std::floor(fz))) & 1;
     float fadeOut = smoothstep(0.02f, 0.35f, down);
-    Rgb floor = check ? Rgb{0.16f, 0.17f, 0.22f} : Rgb{0.05f, 0.05f, 0.07f};
-    return mix(farGround, mix(floor, nearGround, 0.3f * down), fadeOut);
+    Rgb tiles = check ? Rgb{0.16f, 0.17f, 0.22f} : Rgb{0.05f, 0.05f, 0.07f};
+    return mix(farGround, mix(tiles, nearGround, 0.3f * down), fadeOut);
 }
 
 // Distant hills: a dark band just above the horizon whose height follows

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 const char FONT_CHARACTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789,.!' ";

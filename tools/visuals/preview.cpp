@@ -19,7 +19,7 @@ constexpr int WIDTH = 1024, HEIGHT = 768;
 
 void beginFrame(float r, float g, float b) {
     glViewport(0, 0, WIDTH, HEIGHT);
-    glClearColor(r, g, b, 1);
+    glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -27,7 +27,7 @@ void beginFrame(float r, float g, float b) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glEnable(GL_LIGHTING);
-    glNormal3f(0, 0, 1);
+    glNormal3f(0.0f, 0.0f, 1.0f);
 }
 
 bool save(const std::string& path) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     glFrustum(-2.0 / 3.0, 2.0 / 3.0, -0.5, 0.5, 1.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0, 0, -15);
+    glTranslatef(0.0f, 0.0f, -15.0f);
 
     Textures tex{loadPreviewTexture(data + "tile.bmp"), loadPreviewTexture(data + "warppanel.bmp"),
                  loadPreviewTexture(data + "env.bmp"), loadPreviewTexture(data + "font.bmp")};
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     // The logo where the show creates it, with a stretch of the scroller.
-    const float creation[] = {-6, -6, 0};
+    const float creation[] = {-6.0f, -6.0f, 0.0f};
     beginFrame(0.05f, 0.05f, 0.12f);
     drawLogo(logo, shell, cubeColour, 0, false, creation, 25, -15);
     drawLetters("hello vyx!", font, tex, -10.0f, 0.0f, 0.0f, 0.0f);
     ok = save(out + "scene_logo.bmp") && ok;
 
     // Four styles of the logo, centred, each in a quarter of the picture.
-    const float centre[] = {0, 0, 14};
+    const float centre[] = {0.0f, 0.0f, 14.0f};
     const float warm[] = {1.0f, 0.75f, 0.45f, 0.8f};
     beginFrame(0.05f, 0.05f, 0.12f);
     for (int q = 0; q < 4; ++q) {
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     ok = save(out + "logo_styles.bmp") && ok;
 
     // The triangles themselves, to judge the tessellation.
-    const float white[] = {1, 1, 1, 1};
-    const float near[] = {-6, 0, 27};
+    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float near[] = {-6.0f, 0.0f, 27.0f};
     beginFrame(0, 0, 0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     drawLogo(logo, shell, white, 0, false, near, 35, -10);
@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
         glPushMatrix();
         glTranslatef(-14.0f, -1.5f - 6.5f * row, -6.0f);
         for (int i = 0; i < 12; ++i) {
-            glRotatef(4.0f, 0, 1, 0);
-            glRotatef(12.0f + 6.0f * row, 1, 0, 0);
-            glRotatef(2.0f, 0, 0, 1);
+            glRotatef(4.0f, 0.0f, 1.0f, 0.0f);
+            glRotatef(12.0f + 6.0f * row, 1.0f, 0.0f, 0.0f);
+            glRotatef(2.0f, 0.0f, 0.0f, 1.0f);
             drawCube(cubeColour, row ? tex.panel : tex.tile, tex.env, 0.15f);
-            glTranslatef(2.0f, 0, 0);
+            glTranslatef(2.0f, 0.0f, 0.0f);
         }
         glPopMatrix();
     }

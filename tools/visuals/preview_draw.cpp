@@ -10,7 +10,7 @@ namespace {
 
 void drawModel(const std::vector<Triangle>& model, const float* colour, float alpha, unsigned texture,
                bool shell) {
-    const float ambient[] = {1, 1, 1, 1}, specular[] = {0.64f, 0.64f, 0.64f, 1};
+    const float ambient[] = {1.0f, 1.0f, 1.0f, 1.0f}, specular[] = {0.64f, 0.64f, 0.64f, 1.0f};
     if (shell) {
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -47,7 +47,7 @@ void drawModel(const std::vector<Triangle>& model, const float* colour, float al
         }
         glBegin(GL_TRIANGLES);
         glNormal3f(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
-        const float st[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+        const float st[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
         for (int k = 0; k < 3; ++k) {
             glTexCoord2f(st[k][0], st[k][1]);
             if (shell) glNormal3fv(t.c[k]);
@@ -72,7 +72,7 @@ void cubeFaces(float s, GLenum mode) {
                               {{-s, -s, -s}, {s, -s, -s}, {s, -s, s}, {-s, -s, s}},
                               {{-s, s, -s}, {-s, -s, -s}, {-s, -s, s}, {-s, s, s}},
                               {{s, s, s}, {s, -s, s}, {s, -s, -s}, {s, s, -s}}};
-    const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const float st[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     for (const auto& face : v) {
         glBegin(mode);
         for (int k = 0; k < 4; ++k) {
@@ -93,16 +93,16 @@ void drawGlyph(const Cell& g, unsigned font) {
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(1, 1, 1, 1);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(g.u, g.v + g.h);
-    glVertex3f(-s, s, 0);
+    glVertex3f(-s, s, 0.0f);
     glTexCoord2f(g.u + g.w, g.v + g.h);
-    glVertex3f(s, s, 0);
+    glVertex3f(s, s, 0.0f);
     glTexCoord2f(g.u + g.w, g.v);
-    glVertex3f(s, -s, 0);
+    glVertex3f(s, -s, 0.0f);
     glTexCoord2f(g.u, g.v);
-    glVertex3f(-s, -s, 0);
+    glVertex3f(-s, -s, 0.0f);
     glEnd();
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
@@ -142,17 +142,17 @@ std::map<char, Cell> readFont(const std::string& path) {
 
 void drawLogo(const std::vector<Triangle>& logo, const std::vector<Triangle>& shell, const float* colour,
               unsigned texture, bool withShell, const float* position, float yaw, float pitch) {
-    const float light[] = {-35, 35, 0, 0.00001f}, diffuse[] = {0.5f, 0.5f, 1, 1},
-                ambient[] = {0.1f, 0.1f, 0.2f, 1}, specular[] = {1, 1, 1, 1};
+    const float light[] = {-35.0f, 35.0f, 0.0f, 0.00001f}, diffuse[] = {0.5f, 0.5f, 1.0f, 1.0f},
+                ambient[] = {0.1f, 0.1f, 0.2f, 1.0f}, specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
     glPushMatrix();
-    glTranslatef(0, 0, -30);
+    glTranslatef(0.0f, 0.0f, -30.0f);
     glTranslatef(position[0], position[1], position[2]);
     glLightfv(GL_LIGHT0, GL_POSITION, light);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glRotatef(yaw, 0, 1, 0);
-    glRotatef(pitch, 1, 0, 0);
+    glRotatef(yaw, 0.0f, 1.0f, 0.0f);
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
     glScalef(7.5f, 7.5f, 7.5f);
     drawModel(logo, colour, 1.0f, texture, false);
     if (withShell) drawModel(shell, colour, colour[3], texture, true);
@@ -175,7 +175,7 @@ void drawCube(const float* colour, unsigned texture, unsigned env, float grow) {
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (texture) glColor4f(1, 1, 1, 0.5f); else glColor4f(0, 0, 1, 0.5f);
+    if (texture) glColor4f(1.0f, 1.0f, 1.0f, 0.5f); else glColor4f(0.0f, 0.0f, 1.0f, 0.5f);
     glBindTexture(GL_TEXTURE_2D, env);
     cubeFaces(1.0f + grow, GL_QUADS);
     glDisable(GL_TEXTURE_GEN_S);
@@ -192,13 +192,13 @@ void drawLetters(const std::string& text, const std::map<char, Cell>& font, cons
         if (text[j] == ' ') continue;
         glPushMatrix();
         glTranslatef(x + 2.2f * static_cast<float>(j), y, z);
-        glRotatef(static_cast<float>(j) * 20.0f + roll, 1, 0, 0);
+        glRotatef(static_cast<float>(j) * 20.0f + roll, 1.0f, 0.0f, 0.0f);
         drawCube(letterColour, 0, tex.env, 0.1f);
         auto found = font.find(text[j]);
         for (int k = 0; k < 4 && found != font.end(); ++k) {
             glPushMatrix();
-            glRotatef(static_cast<float>(k) * 90.0f, 1, 0, 0);
-            glTranslatef(0, 0, 1.01f);
+            glRotatef(static_cast<float>(k) * 90.0f, 1.0f, 0.0f, 0.0f);
+            glTranslatef(0.0f, 0.0f, 1.01f);
             drawGlyph(found->second, tex.font);
             glPopMatrix();
         }
