@@ -122,6 +122,25 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     return child.wait(seconds);
 }
 
+std::map<std::string, std::string> showEnvironment(const std::string& display,
+                                                   const std::string& audioFile, int delayMs) {
+    return {{"DISPLAY", display},
+            {"SDL_VIDEODRIVER", "x11"},
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", audioFile},
+            {"SDL_DISKAUDIODELAY", std::to_string(delayMs)}};
+}
+
+std::string withoutDiskNotice(const std::string& err) {
+    const std::string start = "WARNING: You are using the SDL disk writer audio driver!\n";
+    const size_t at = err.find(start);
+    if (at == std::string::npos) {
+        return err;
+    }
+    const size_t end = err.find("].\n", at);
+    return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 3));
+}
+
 Xvfb::Xvfb() {
     // -displayfd lets the server pick a free display and say which once it is ready.
     int ready[2];
@@ -136,7 +155,7 @@ Xvfb::Xvfb() {
         dup2(devNull, 2);
         const std::string fd = std::to_string(ready[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", "+extension", "GLX", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

@@ -58,4 +58,13 @@ private:
     std::string display_;
 };
 
+// The environment that runs vyx on `display` with SDL's disk audio driver
+// writing what the device plays to `audioFile`, one buffer each `delayMs`.
+std::map<std::string, std::string> showEnvironment(const std::string& display,
+                                                   const std::string& audioFile,
+                                                   int delayMs = 5);
+
+// Standard error without the disk driver's own notice.
+std::string withoutDiskNotice(const std::string& err);
+
 } // namespace support

@@ -1,0 +1,127 @@
+// The real vyx binary at start-up: every failure that can be provoked here
+// prints exactly its message on its stream and ends with status 0, and the
+// music failures never open a window.
+#include "support/bmp_writer.h"
+#include "support/fixtures.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct StartupCase {
+    const char* name;
+    std::function<void(const support::TempDir&)> prepare;
+    const char* out;
+    const char* err;
+    bool needsDisplay = true;
+    std::map<std::string, std::string> extraEnv = {};
+};
+
+void removeFile(const support::TempDir& dir, const char* name) {
+    std::remove(dir.file(name).c_str());
+}
+
+std::vector<uint8_t> bmpWithHeaderSize(uint32_t size) {
+    BmpFile file;
+    file.headerSize = size;
+    file.pixelData = {1, 2, 3, 0};
+    return buildBmp(file);
+}
+
+const std::vector<StartupCase>& startupCases() {
+    static const std::vector<StartupCase> cases = {
+        {"no music", [](auto& d) { removeFile(d, "zove.ogg"); }, "\nERROR opening ogg file", "",
+         false},
+        {"music not Ogg Vorbis",
+         [](auto& d) { support::writeFile(d.file("zove.ogg"), "this is not an ogg stream"); },
+         "\nERROR ov_open()\n", "", false},
+        {"audio device refuses",
+         [](auto&) {},
+         "",
+         "ERROR - Couldn't open audio (Couldn't open /nonexistent/audio.raw)\n",
+         true,
+         {{"SDL_DISKAUDIOFILE", "/nonexistent/audio.raw"}}},
+        {"no tile.bmp", [](auto& d) { removeFile(d, "tile.bmp"); },
+         "\nTexture Not Found : tile.bmp\n", "Failed to open DIB file tile.bmp.\n"},
+        {"no warppanel.bmp", [](auto& d) { removeFile(d, "warppanel.bmp"); },
+         "\nTexture Not Found : warppanel.bmp\n", "Failed to open DIB file warppanel.bmp.\n"},
+        {"no env.bmp", [](auto& d) { removeFile(d, "env.bmp"); },
+         "\nTexture Not Found : env.bmp\n", "Failed to open DIB file env.bmp.\n"},
+        {"no font.bmp", [](auto& d) { removeFile(d, "font.bmp"); },
+         "\nTexture Not Found : font.bmp\n", "Failed to open DIB file font.bmp.\n"},
+        {"warppanel.bmp with a 108-byte header",
+         [](auto& d) { writeFileBytes(d.file("warppanel.bmp"), bmpWithHeaderSize(108)); },
+         "\nTexture Not Found : warppanel.bmp\n", "Unknown DIB file format.\n"},
+        {"no font.txt", [](auto& d) { removeFile(d, "font.txt"); },
+         "\nERROR OPENING FONT DEF\nERROR initialising font.", ""},
+        {"malformed font.txt",
+         [](auto& d) { support::writeFile(d.file("font.txt"), "a 0 0 16 16 12\nb 1 2 3 4\n"); },
+         "\nERROR PARSING FONT DEF\nERROR initialising font.", ""},
+        // A FIFO would block whoever opens it: the test ends in time only if
+        // the second model is never opened.
+        {"no vyx.raw",
+         [](auto& d) {
+             removeFile(d, "vyx.raw");
+             removeFile(d, "vyxfatten.raw");
+             mkfifo(d.file("vyxfatten.raw").c_str(), 0600);
+         },
+         "\nERROR opening logo model file", ""},
+        {"no vyxfatten.raw", [](auto& d) { removeFile(d, "vyxfatten.raw"); },
+         "\nERROR opening logo model file 2", ""},
+    };
+    return cases;
+}
+
+class Startup : public ::testing::TestWithParam<size_t> {
+protected:
+    static void SetUpTestSuite() { xvfb = new support::Xvfb(); }
+    static void TearDownTestSuite() { delete xvfb; }
+    static support::Xvfb* xvfb;
+};
+support::Xvfb* Startup::xvfb = nullptr;
+
+TEST_P(Startup, PrintsItsMessageAndExitsWithZero) {
+    const StartupCase& c = startupCases()[GetParam()];
+    support::TempDir dir;
+    support::copyShowData(dir.path());
+    support::writeTestOgg(dir.file("zove.ogg"), 1.0);
+    c.prepare(dir);
+    std::map<std::string, std::string> env =
+        support::showEnvironment(xvfb->display(), dir.file("audio.raw"));
+    if (!c.needsDisplay) {
+        // Without a display any attempt at a window would fail loudly.
+        env["DISPLAY"] = ":65000";
+    }
+    for (const auto& [name, value] : c.extraEnv) {
+        env[name] = value;
+    }
+    const support::ProcessResult result = support::runProcess({VYX_BINARY}, dir.path(), env, 60.0);
+    EXPECT_TRUE(result.exited) << c.name;
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(support::withoutDiskNotice(result.err), c.err) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFailure, Startup,
+                         ::testing::Range(size_t(0), startupCases().size()));
+
+TEST(StartupWithoutVideo, SdlFailureNamesSdlsReason) {
+    support::TempDir dir;
+    support::copyShowData(dir.path());
+    support::writeTestOgg(dir.file("zove.ogg"), 1.0);
+    std::map<std::string, std::string> env =
+        support::showEnvironment(":65000", dir.file("audio.raw"));
+    const support::ProcessResult result = support::runProcess({VYX_BINARY}, dir.path(), env, 60.0);
+    EXPECT_EQ(result.status, 0);
+    const std::string start = "\nERROR initialising SDL! (";
+    ASSERT_GE(result.out.size(), start.size() + 2);
+    EXPECT_EQ(result.out.substr(0, start.size()), start);
+    EXPECT_EQ(result.out.substr(result.out.size() - 2), ")\n");
+}
+
+} // namespace
