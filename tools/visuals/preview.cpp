@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     // The logo where the show creates it, with a stretch of the scroller.
     const float creation[] = {-6.0f, -6.0f, 0.0f};
     beginFrame(0.05f, 0.05f, 0.12f);
-    drawLogo(logo, shell, cubeColour, 0, false, creation, 25, -15);
+    drawLogo(logo, shell, cubeColour, 0, false, creation, 25.0f, -15.0f);
     drawLetters("hello vyx!", font, tex, -10.0f, 0.0f, 0.0f, 0.0f);
     ok = save(out + "scene_logo.bmp") && ok;
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const float near[] = {-6.0f, 0.0f, 27.0f};
     beginFrame(0, 0, 0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    drawLogo(logo, shell, white, 0, false, near, 35, -10);
+    drawLogo(logo, shell, white, 0, false, near, 35.0f, -10.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     ok = save(out + "logo_mesh.bmp") && ok;
 
