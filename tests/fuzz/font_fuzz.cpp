@@ -12,11 +12,23 @@
 
 namespace {
 
-// A scratch directory for font.txt, opened once.
+char scratchPath[] = "/tmp/vyx-font-fuzz-XXXXXX";
+
+// A scratch directory for font.txt, opened once. The loader's messages are
+// checked by the unit tests; here they would only flood the console.
 int scratchDirectory() {
     static const int directory = [] {
-        char pattern[] = "/tmp/vyx-font-fuzz-XXXXXX";
-        return mkdtemp(pattern) == nullptr ? -1 : open(pattern, O_RDONLY | O_DIRECTORY);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            return -1;
+        }
+        if (mkdtemp(scratchPath) == nullptr) {
+            return -1;
+        }
+        std::atexit([] {
+            unlinkat(scratchDirectory(), "font.txt", 0);
+            rmdir(scratchPath);
+        });
+        return open(scratchPath, O_RDONLY | O_DIRECTORY);
     }();
     return directory;
 }
