@@ -155,7 +155,7 @@ Xvfb::Xvfb() {
         dup2(devNull, 2);
         const std::string fd = std::to_string(ready[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", "-br", "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
