@@ -1,18 +1,19 @@
-// The scroller's one fixed text. The leading spaces let the first letter
-// enter from well beyond the right edge; the trailing ones let the last leave
-// the screen before the text starts again.
+// The scroller's one fixed text (tools/visuals/scroller_text.txt, word for
+// word). The leading spaces let the first letter enter from well beyond the
+// right edge; the trailing ones let the last leave the screen before the text
+// starts again.
 #include "text/text.h"
 
 const char SCROLL_TEXT[] =
     "                                                 " // 49 spaces
-    "welcome to vyx, a little show of spinning cubes and shining letters. everything "
-    "you see and hear was made from code, played from one ogg file and a handful of "
-    "pictures. sit back, turn the sound up and watch the cubes coil and roll in time "
-    "with the beat. the letters you are reading are cubes as well, each with its "
-    "glyph on four sides, and they spin whenever the drums kick them. no two frames "
-    "are alike, yet every run makes the same choices, for the dice are rolled in one "
-    "fixed order. thank you for watching, and greetings to all who still write demos "
-    "for the fun of it! press escape when you're done."
+    "hello out there! welcome to vyx, a little show of spinning cubes, chrome and "
+    "sound. every letter you read is a cube of its own, rolling past with a glyph on "
+    "four faces. the music was grown from numbers and the picture was built the same "
+    "way, triangle by triangle, with not one borrowed pixel. no graphics card was "
+    "harmed in the making. this machine has none, so every frame is drawn by the "
+    "processor alone. sit back, let the logo turn, watch the cubes coil and shine, "
+    "and if your eyes follow this line to the end, thank you for reading. the loop "
+    "starts again soon, so do stay a while and enjoy the ride!"
     "                              "; // 30 spaces
 
 static_assert(sizeof(SCROLL_TEXT) == 682 + 1, "the scroller text is 682 characters");
