@@ -1,0 +1,97 @@
+// Whole-frame cost of the scene objects on the headless host (Mesa llvmpipe):
+// a frame with cube row 2 on show and one with logo 0 and its shell, against
+// a frame that only clears and swaps, all in the same run with the real data.
+#include "assets/assets.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+#include "support/headless_gl.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string dataFile(const char* name) { return std::string(VYX_DATA_DIR) + "/" + name; }
+
+// The GL context, the three pictures the scene uses, both models and the six
+// objects, once per process.
+void setUpShow() {
+    static bool ready = false;
+    if (ready) {
+        return;
+    }
+    support::openHeadlessGl();
+    const char* pictures[] = {"tile.bmp", "warppanel.bmp", "env.bmp"};
+    for (int slot = 1; slot <= 3; ++slot) {
+        if (!loadTexture(slot, dataFile(pictures[slot - 1]).c_str())) {
+            std::abort();
+        }
+    }
+    if (!loadModel(logoModel, dataFile("vyx.raw").c_str()) ||
+        !loadModel(fattenedModel, dataFile("vyxfatten.raw").c_str())) {
+        std::abort();
+    }
+    createSceneObjects();
+    ready = true;
+}
+
+// One frame as the frame loop runs it, with `drawScene` in place of the
+// scene object's draw; glFinish makes the frame time include the rendering.
+template <typename Draw> void runFrames(benchmark::State& state, Draw drawScene) {
+    setUpShow();
+    support::openHeadlessGl();
+    for (auto _ : state) {
+        support::beginFrame();
+        drawScene();
+        platform::swapBuffers();
+        glFinish();
+    }
+}
+
+void clearAndSwap(benchmark::State& state) {
+    runFrames(state, [] {});
+}
+
+// The object at angles spread evenly over its first 1000 degrees (about 140
+// seconds of base turning), the same sequence on every run, so that the figure
+// covers straight, coiled and tangled rows alike.
+constexpr int FRAMES = 280;
+constexpr float ANGLE_STEP = 1000.0f / FRAMES;
+
+void showSlot(benchmark::State& state, int slot, bool altStyle, int32_t textureChoice) {
+    setUpShow();
+    SceneObject& object = *sceneSlots[slot].object;
+    object.altStyle = altStyle;
+    object.textureChoice = textureChoice;
+    int frame = 0;
+    runFrames(state, [&] {
+        object.angle = float(frame++ % FRAMES) * ANGLE_STEP;
+        object.draw();
+    });
+    if (slot < 2) {
+        state.counters["logo_triangles"] = double(logoModel.triangles.size());
+        state.counters["shell_triangles"] = double(fattenedModel.triangles.size());
+    }
+}
+
+void cubeRow2(benchmark::State& state) { showSlot(state, 2, false, 1); }
+void cubeRow2Edges(benchmark::State& state) { showSlot(state, 2, true, 2); }
+void logo0(benchmark::State& state) { showSlot(state, 0, false, 1); }
+void logo0WithShell(benchmark::State& state) { showSlot(state, 0, true, 1); }
+void logo0WithShellTextured(benchmark::State& state) { showSlot(state, 0, true, 2); }
+
+} // namespace
+
+BENCHMARK(clearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(cubeRow2)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(cubeRow2Edges)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(logo0)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(logo0WithShell)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(logo0WithShellTextured)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+
+BENCHMARK_MAIN();
