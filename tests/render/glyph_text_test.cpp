@@ -138,7 +138,8 @@ protected:
         font.highlight = 0.0f;
         font.textureSlot = 4;
         // 'a' advances by its full square, 'h' by half of it; '?' has none.
-        font.glyphs = {{'a', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}}, {'h', {0.0f, 0.0f, 1.0f, 1.0f, 0.5f}}};
+        font.glyphs = {{'a', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}},
+                       {'h', {0.0f, 0.0f, 1.0f, 1.0f, 0.5f}}};
     }
 
     void TearDown() override { font.glyphs.clear(); }
@@ -260,8 +261,8 @@ struct LeftStateCase {
 
 TEST_F(GlyphTextTest, DrawingLeavesTextureOnLightingAndBlendOffCullAndDepthOnCcw) {
     const std::vector<LeftStateCase> cases = {
-        {"ah", true, false}, {"ah", false, true}, {"a", false, false}, {"", true, true},
-        {"", false, false},
+        {"ah", true, false}, {"ah", false, true}, {"a", false, false},
+        {"", true, true},    {"", false, false},
     };
     font.red = 0.25f;
     font.green = 0.5f;

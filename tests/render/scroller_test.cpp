@@ -33,7 +33,9 @@ std::array<uint8_t, 4> pixelAt(float x, float y = 0.0f) {
 }
 
 // x of character j, with the scroller's camera at rest.
-float characterX(int32_t j, float offset) { return -40.0f + float(j) * PITCH - offset; }
+float characterX(int32_t j, float offset) {
+    return -40.0f + float(j) * PITCH - offset;
+}
 
 class ScrollerDrawTest : public ::testing::Test {
 protected:
@@ -54,7 +56,8 @@ protected:
         support::openHeadlessGl();
         font.scale = 1.0f;
         font.textureSlot = 4;
-        font.glyphs = {{'a', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}}, {'b', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}}};
+        font.glyphs = {{'a', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}},
+                       {'b', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}}};
         letterColour[0] = letterColour[1] = letterColour[2] = 0.8f;
         letterColour[3] = 1.0f;
     }

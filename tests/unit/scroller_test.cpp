@@ -59,11 +59,8 @@ struct PulseCase {
 
 TEST(PulseTest, KickedPulseDecaysByThePowerOfTheSpeedFactor) {
     const std::vector<PulseCase> cases = {
-        {1, 1.0f, 4.6f},
-        {1, 2.0f, 4.232f},
-        {2, 1.0f, 4.232f},
-        {10, 1.0f, 2.17195f},
-        {1, 0.0f, 5.0f},
+        {1, 1.0f, 4.6f},      {1, 2.0f, 4.232f}, {2, 1.0f, 4.232f},
+        {10, 1.0f, 2.17195f}, {1, 0.0f, 5.0f},
     };
     for (const PulseCase& pulseCase : cases) {
         Pulse pulse = Scroller().letterPulse;
