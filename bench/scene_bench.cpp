@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string dataFile(const char* name) { return std::string(VYX_DATA_DIR) + "/" + name; }
+std::string dataFile(const char* name) {
+    return std::string(VYX_DATA_DIR) + "/" + name;
+}
 
 // The GL context, the three pictures the scene uses, both models and the six
 // objects, once per process.
@@ -79,11 +81,21 @@ void showSlot(benchmark::State& state, int slot, bool altStyle, int32_t textureC
     }
 }
 
-void cubeRow2(benchmark::State& state) { showSlot(state, 2, false, 1); }
-void cubeRow2Edges(benchmark::State& state) { showSlot(state, 2, true, 2); }
-void logo0(benchmark::State& state) { showSlot(state, 0, false, 1); }
-void logo0WithShell(benchmark::State& state) { showSlot(state, 0, true, 1); }
-void logo0WithShellTextured(benchmark::State& state) { showSlot(state, 0, true, 2); }
+void cubeRow2(benchmark::State& state) {
+    showSlot(state, 2, false, 1);
+}
+void cubeRow2Edges(benchmark::State& state) {
+    showSlot(state, 2, true, 2);
+}
+void logo0(benchmark::State& state) {
+    showSlot(state, 0, false, 1);
+}
+void logo0WithShell(benchmark::State& state) {
+    showSlot(state, 0, true, 1);
+}
+void logo0WithShellTextured(benchmark::State& state) {
+    showSlot(state, 0, true, 2);
+}
 
 } // namespace
 

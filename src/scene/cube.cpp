@@ -14,16 +14,18 @@ constexpr int FACES = 6;
 // outside, in drawing order +Z, -Z, +Y, -Y, -X, +X. The texture coordinates of
 // corners 1..4 are always (0,0), (1,0), (1,1), (0,1).
 constexpr float FACE_CORNERS[FACES][4][3] = {
-    {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}},
-    {{1, 1, -1}, {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}},
-    {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},
-    {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
-    {{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}},
-    {{1, 1, 1}, {1, -1, 1}, {1, -1, -1}, {1, 1, -1}},
+    {{-1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+    {{1.0f, 1.0f, -1.0f}, {1.0f, -1.0f, -1.0f}, {-1.0f, -1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f}},
+    {{-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f}},
+    {{-1.0f, -1.0f, -1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, -1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}},
+    {{-1.0f, 1.0f, -1.0f}, {-1.0f, -1.0f, -1.0f}, {-1.0f, -1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}},
+    {{1.0f, 1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}},
 };
-constexpr float CORNER_TEXCOORDS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+constexpr float CORNER_TEXCOORDS[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
-void bindSlot(int slot) { glBindTexture(GL_TEXTURE_2D, textureTable.names[slot]); }
+void bindSlot(int slot) {
+    glBindTexture(GL_TEXTURE_2D, textureTable.names[slot]);
+}
 
 // One face as its own primitive. As GL_LINES the four corners make two
 // segments (1-2 and 3-4), which is why no edge parallel to z is ever drawn.

@@ -24,7 +24,7 @@ constexpr float LOGO_SCALE = 7.5f;
 constexpr float LOGO_SPIN_RATE = 6.4f; // extra turn about y, times angle
 constexpr int LOGO_TEXTURE_SLOT = 2;   // warppanel.bmp
 
-constexpr float CORNER_TEXCOORDS[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+constexpr float CORNER_TEXCOORDS[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
 
 void setMaterialAndTexture(int textureSlot) {
     glMaterialfv(GL_FRONT, GL_AMBIENT, MATERIAL_AMBIENT);

@@ -25,6 +25,10 @@ int nextRandom() {
     return int((state >> 16) & 0x7FFFu);
 }
 
-void setRandomSource(std::function<int()> source) { replacement = std::move(source); }
+void setRandomSource(std::function<int()> source) {
+    replacement = std::move(source);
+}
 
-void resetRandom() { state = INITIAL_STATE; }
+void resetRandom() {
+    state = INITIAL_STATE;
+}

@@ -56,9 +56,9 @@ public:
     float cubeCount = 64.0f;
     float axisRates[4] = {}; // multipliers of angle about Y, X, Y, Z
     float position[3] = {-6.0f, -6.0f, 0.0f};
-    float spinSpeed = 0.0f;  // extra degrees per nominal frame, set by a kick
-    float spinDecay = 0.0f;  // factor on spinSpeed per nominal frame
-    float kickSpeed = 0.0f;  // what the next kick puts into spinSpeed
+    float spinSpeed = 0.0f; // extra degrees per nominal frame, set by a kick
+    float spinDecay = 0.0f; // factor on spinSpeed per nominal frame
+    float kickSpeed = 0.0f; // what the next kick puts into spinSpeed
 };
 
 // The show's logo, flat-shaded under one bluish light, with its additive

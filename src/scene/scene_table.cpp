@@ -43,8 +43,8 @@ template <typename Object> SceneObject* makeObject(const ObjectConstants& consta
 void createSceneObjects() {
     for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
         const ObjectConstants& constants = OBJECT_CONSTANTS[slot];
-        SceneObject* object = slot < LOGO_SLOTS ? makeObject<LogoObject>(constants)
-                                                : makeObject<CubeRow>(constants);
+        SceneObject* object =
+            slot < LOGO_SLOTS ? makeObject<LogoObject>(constants) : makeObject<CubeRow>(constants);
         sceneSlots[slot] = {true, object};
     }
 }

@@ -154,10 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"ShellTextured", true, WHITE_SLOT, true, ENV_SLOT, {1.0f, 1.0f, 1.0f, 0.5f}},
         StateCase{"ShellUntextured", true, 0, true, ENV_SLOT, {0.0f, 0.0f, 1.0f, 0.5f}},
         // Without the shell the +X face, drawn last, keeps its texture bound.
-        StateCase{"MainPassTextured", false, WHITE_SLOT, true, GREEN_SLOT,
-                  {0.25f, 0.5f, 0.75f, 0.625f}},
-        StateCase{"MainPassUntextured", false, 0, false, GREEN_SLOT,
-                  {0.25f, 0.5f, 0.75f, 0.625f}}),
+        StateCase{
+            "MainPassTextured", false, WHITE_SLOT, true, GREEN_SLOT, {0.25f, 0.5f, 0.75f, 0.625f}},
+        StateCase{"MainPassUntextured", false, 0, false, GREEN_SLOT, {0.25f, 0.5f, 0.75f, 0.625f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CubeTest, EveryFaceIsDrawnOnlyFromOutside) {
@@ -166,8 +165,9 @@ TEST_F(CubeTest, EveryFaceIsDrawnOnlyFromOutside) {
         float degrees;
         float x, y, z;
     };
-    const Turn turns[] = {{"+Z", 0, 0, 1, 0},  {"-Z", 180, 0, 1, 0}, {"+Y", 90, 1, 0, 0},
-                          {"-Y", -90, 1, 0, 0}, {"-X", 90, 0, 1, 0},  {"+X", -90, 0, 1, 0}};
+    const Turn turns[] = {{"+Z", 0.0f, 0.0f, 1.0f, 0.0f},  {"-Z", 180.0f, 0.0f, 1.0f, 0.0f},
+                          {"+Y", 90.0f, 1.0f, 0.0f, 0.0f}, {"-Y", -90.0f, 1.0f, 0.0f, 0.0f},
+                          {"-X", 90.0f, 0.0f, 1.0f, 0.0f}, {"+X", -90.0f, 0.0f, 1.0f, 0.0f}};
     // Without the depth test a face seen from inside would add a second layer.
     glDisable(GL_DEPTH_TEST);
     for (const Turn& turn : turns) {

@@ -175,17 +175,17 @@ TEST_P(LogoPassTest, LeavesLightingColourMaterialAndItsLastNormal) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, LogoPassTest,
-    ::testing::Values(
-        // Solid only: the face normal of the last triangle, as read.
-        PassCase{"Solid", 1, false, "0 1 1", {0.0f, 0.0f, 4.0f}},
-        PassCase{"SolidTextured", 2, false, "0 1 1", {0.0f, 0.0f, 4.0f}},
-        // With the shell: the last corner itself.
-        PassCase{"Shell", 1, true, "0.5 -0.25 2", {0.5f, -0.25f, 2.0f}},
-        PassCase{"ShellTextured", 2, true, "0.5 -0.25 2", {0.5f, -0.25f, 2.0f}},
-        PassCase{"ShellCornerAtOrigin", 1, true, "0 0 0", {0.0f, 0.0f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Passes, LogoPassTest,
+                         ::testing::Values(
+                             // Solid only: the face normal of the last triangle, as read.
+                             PassCase{"Solid", 1, false, "0 1 1", {0.0f, 0.0f, 4.0f}},
+                             PassCase{"SolidTextured", 2, false, "0 1 1", {0.0f, 0.0f, 4.0f}},
+                             // With the shell: the last corner itself.
+                             PassCase{"Shell", 1, true, "0.5 -0.25 2", {0.5f, -0.25f, 2.0f}},
+                             PassCase{
+                                 "ShellTextured", 2, true, "0.5 -0.25 2", {0.5f, -0.25f, 2.0f}},
+                             PassCase{"ShellCornerAtOrigin", 1, true, "0 0 0", {0.0f, 0.0f, 0.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogoTest, EmptyModelDrawsNothingButSetsTheLightThroughTheTranslation) {
     struct Case {

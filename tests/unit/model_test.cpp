@@ -51,16 +51,16 @@ TEST_P(ModelLoadTest, GivesTheCompleteTrianglesBeforeTheFirstGap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ModelLoadTest,
-    ::testing::Values(
-        LoadCase{"Empty", "", 0}, LoadCase{"OnlySpace", " \n\t\n", 0},
-        LoadCase{"NineTimesN", numbers(9 * 7), 7},
-        LoadCase{"NineTimesNPlusFive", numbers(9 * 7 + 5), 7},
-        LoadCase{"CornerPerLine", numbers(9 * 7, true), 7},
-        LoadCase{"TabsAndBlankLines", "0.25\t1.25\n\n2.25 \t 3.25 4.25 5.25\r\n6.25\n7.25 8.25", 1},
-        LoadCase{"WordMidFile", numbers(9 * 3 + 4) + " vertex " + numbers(30), 3},
-        LoadCase{"WordMidTriangleEndsAtLastWholeOne", numbers(9 * 2 + 2) + "x", 2},
-        LoadCase{"AtTheLimit", numbers(9 * 10000), 10000},
-        LoadCase{"PastTheLimit", numbers(9 * 10000 + 9 * 3), 10000}),
+    ::testing::Values(LoadCase{"Empty", "", 0}, LoadCase{"OnlySpace", " \n\t\n", 0},
+                      LoadCase{"NineTimesN", numbers(9 * 7), 7},
+                      LoadCase{"NineTimesNPlusFive", numbers(9 * 7 + 5), 7},
+                      LoadCase{"CornerPerLine", numbers(9 * 7, true), 7},
+                      LoadCase{"TabsAndBlankLines",
+                               "0.25\t1.25\n\n2.25 \t 3.25 4.25 5.25\r\n6.25\n7.25 8.25", 1},
+                      LoadCase{"WordMidFile", numbers(9 * 3 + 4) + " vertex " + numbers(30), 3},
+                      LoadCase{"WordMidTriangleEndsAtLastWholeOne", numbers(9 * 2 + 2) + "x", 2},
+                      LoadCase{"AtTheLimit", numbers(9 * 10000), 10000},
+                      LoadCase{"PastTheLimit", numbers(9 * 10000 + 9 * 3), 10000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModelLoad, ExponentsAndSignsConvertAsFloats) {
@@ -147,11 +147,12 @@ TEST_P(TriangleNormalTest, IsTheUnnormalisedCrossProductOfTheEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Normals, TriangleNormalTest,
-    ::testing::Values(NormalCase{"CounterClockwiseFacesPlusZ", "0 0 0 1 0 0 0 1 0", {0, 0, 1}},
-                      NormalCase{"MirroredFacesMinusZ", "0 0 0 0 1 0 1 0 0", {0, 0, -1}},
-                      NormalCase{"TwoEqualCornersGiveZero", "1 2 3 1 2 3 4 5 6", {0, 0, 0}},
-                      NormalCase{"NotNormalised", "1 1 1 3 1 1 1 1 4", {0, -6, 0}},
-                      NormalCase{"OffsetSkewed", "1 0 0 2 1 0 1 1 1", {1, -1, 1}}),
+    ::testing::Values(
+        NormalCase{"CounterClockwiseFacesPlusZ", "0 0 0 1 0 0 0 1 0", {0.0f, 0.0f, 1.0f}},
+        NormalCase{"MirroredFacesMinusZ", "0 0 0 0 1 0 1 0 0", {0.0f, 0.0f, -1.0f}},
+        NormalCase{"TwoEqualCornersGiveZero", "1 2 3 1 2 3 4 5 6", {0.0f, 0.0f, 0.0f}},
+        NormalCase{"NotNormalised", "1 1 1 3 1 1 1 1 4", {0.0f, -6.0f, 0.0f}},
+        NormalCase{"OffsetSkewed", "1 0 0 2 1 0 1 1 1", {1.0f, -1.0f, 1.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadTriangle, IncompleteTriangleReturnsFalse) {
