@@ -144,6 +144,19 @@ void Composer::melody(int at, const std::vector<MelodyNote>& theme, int shift,
     }
 }
 
+void Composer::thirdsBelow(int at, const std::vector<MelodyNote>& theme, Instrument instrument,
+                           float velocity) {
+    constexpr std::array<int, 7> SCALE = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    std::vector<MelodyNote> lower;
+    for (const MelodyNote& m : theme) {
+        const int pc = m.note % 12 == 8 ? 7 : m.note % 12;
+        const auto degree = size_t(std::find(SCALE.begin(), SCALE.end(), pc) - SCALE.begin());
+        const int target = SCALE[(degree + 5) % 7]; // two steps down the scale
+        lower.push_back({m.at, m.note - ((pc - target + 12) % 12), m.length});
+    }
+    melody(at, lower, 0, instrument, velocity);
+}
+
 void Composer::snareRoll(int from, int to, float velocity) {
     const int span = to - from;
     for (double tick = from; tick < to;) {

@@ -45,6 +45,9 @@ public:
     void hats(int from, int to, HatStyle style, float velocity);
     void melody(int at, const std::vector<MelodyNote>& theme, int shift, Instrument instrument,
                 float velocity);
+    // The theme a diatonic third below (A minor; G# counts as G), a second voice.
+    void thirdsBelow(int at, const std::vector<MelodyNote>& theme, Instrument instrument,
+                     float velocity);
     // Snare hits accelerating from eighths through sixteenths to 32nds.
     void snareRoll(int from, int to, float velocity);
     void riser(int from, int to, float velocity);

@@ -50,8 +50,8 @@ Voice renderKick(const NoteEvent& note, uint32_t seed) {
         phase += hz / SAMPLE_RATE;
         const float body = std::sin(2.0f * PI * float(phase - std::floor(phase))) *
                            std::exp(-t / 0.25f) * attackRamp(t, 0.0008f);
-        const float click =
-            clickFilter.highpass(noise.next(), 1500.0f, 0.1f) * std::exp(-t / 0.003f);
+        const float click = clickFilter.highpass(noise.next(), 1500.0f, 0.1f) *
+                            std::exp(-t / 0.003f) * attackRamp(t, 0.0003f);
         voice.left[i] = std::tanh(1.8f * (body + 0.2f * click)) * note.velocity;
     }
     fadeTail(voice, 0.05f);

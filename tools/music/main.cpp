@@ -20,7 +20,7 @@ constexpr double SAFETY_DB = 0.2;
 struct Options {
     std::string out = "zove.ogg";
     std::string wav;     // the mastered mix, for listening and pictures
-    std::string history; // short-term loudness every 0.5 s, as "seconds lufs" lines
+    std::string history; // section starts, then short-term loudness every 0.5 s
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -78,6 +78,10 @@ bool writeHistory(const std::string& path, const std::vector<float>& decoded) {
     if (!file) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
+    }
+    for (const music::Section& section : music::sections()) {
+        std::fprintf(file, "# %s %.3f\n", section.name.c_str(),
+                     double(music::tickToFrame(section.startTick)) / 44100.0);
     }
     const std::vector<double> series = music::shortTermSeries(decoded, 0.5);
     for (size_t i = 0; i < series.size(); ++i) {

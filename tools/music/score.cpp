@@ -65,11 +65,11 @@ void writeDrop(Composer& c) {
     c.hit(Instrument::IMPACT, 256, 1.0f);
     c.hit(Instrument::CRASH, 256, 0.9f);
     c.hit(Instrument::CRASH, 320, 0.6f);
-    c.pads(256, 384, 0.7f);
-    c.arpeggio(256, 384, 0.55f);
+    c.pads(256, 384, 0.65f);
+    c.arpeggio(256, 384, 0.45f);
     c.kicks(256, 384, 2, 1.0f);
     c.claps(256, 384, 0.8f);
-    c.hats(256, 384, HatStyle::EIGHTHS, 0.7f);
+    c.hats(256, 384, HatStyle::EIGHTHS, 0.6f);
     c.bass(256, 384, BassStyle::OFFBEAT, 0.9f);
     c.melody(256, hookTheme(), 0, Instrument::LEAD, 0.85f);
     c.melody(320, hookTheme(), 0, Instrument::LEAD, 0.9f);
@@ -108,7 +108,7 @@ void writePeak(Composer& c) {
     c.bass(512, 700, BassStyle::DRIVING, 0.9f);
     c.melody(512, hookTheme(), 0, Instrument::LEAD, 0.9f);
     c.melody(576, hookTheme(), 0, Instrument::LEAD, 0.9f);
-    c.melody(576, hookTheme(), -5, Instrument::LEAD, 0.45f); // a fourth below: a second voice
+    c.thirdsBelow(576, hookTheme(), Instrument::LEAD, 0.5f);
     c.melody(640, hookTheme(), 12, Instrument::LEAD, 0.8f);
     c.melody(640, hookTheme(), 0, Instrument::BELL, 0.5f);
     c.snareRoll(696, 704, 0.8f);
@@ -149,7 +149,7 @@ void writeClimax(Composer& c) {
     c.melody(896, turnTheme(), 0, Instrument::LEAD, 0.95f);
     c.melody(896, turnTheme(), -12, Instrument::LEAD, 0.4f);
     c.melody(960, hookTheme(), 12, Instrument::LEAD, 0.85f);
-    c.melody(960, hookTheme(), 0, Instrument::LEAD, 0.6f);
+    c.thirdsBelow(960, hookTheme(), Instrument::LEAD, 0.55f);
     c.snareRoll(888, 896, 0.6f);
     c.snareRoll(1008, 1024, 0.9f);
     c.riser(992, 1024, 0.8f);
