@@ -16,10 +16,10 @@ namespace {
 constexpr double TICK_FRAMES = 9442.5;
 
 class ShippedMusic : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        decodedOk = music::decodeOgg(std::string(VYX_DATA_DIR) + "/zove.ogg", samples, rate,
-                                     channels);
+        decodedOk =
+            music::decodeOgg(std::string(VYX_DATA_DIR) + "/zove.ogg", samples, rate, channels);
     }
     void SetUp() override { ASSERT_TRUE(decodedOk) << "data/zove.ogg does not decode"; }
     size_t frames() const { return samples.size() / 2; }

@@ -36,8 +36,8 @@ TEST(MusicScore, TickToFrameRoundsTheExactGridPosition) {
         int64_t frame;
     };
     const std::vector<Case> cases = {
-        {0.0, 0},        {0.25, 2361},     {0.5, 4721},      {1.0, 9443},
-        {2.0, 18885},    {7.75, 73179},    {1183.0, 11170478}, {1184.0, 11179920},
+        {0.0, 0},     {0.25, 2361},  {0.5, 4721},        {1.0, 9443},
+        {2.0, 18885}, {7.75, 73179}, {1183.0, 11170478}, {1184.0, 11179920},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(music::tickToFrame(c.tick), c.frame) << "tick " << c.tick;
@@ -58,10 +58,10 @@ TEST(MusicScore, EveryOnsetIsOnTheQuarterTickGridWithoutDrift) {
         EXPECT_GT(note.velocity, 0.0f);
         EXPECT_LE(note.velocity, 1.0f);
     }
-    EXPECT_TRUE(std::is_sorted(score().begin(), score().end(),
-                               [](const NoteEvent& a, const NoteEvent& b) {
-                                   return a.onsetFrame < b.onsetFrame;
-                               }));
+    EXPECT_TRUE(
+        std::is_sorted(score().begin(), score().end(), [](const NoteEvent& a, const NoteEvent& b) {
+            return a.onsetFrame < b.onsetFrame;
+        }));
 }
 
 TEST(MusicScore, PieceLastsBetween1100And1300TicksAndEndsOnABarLine) {
@@ -73,9 +73,8 @@ TEST(MusicScore, PieceLastsBetween1100And1300TicksAndEndsOnABarLine) {
 
 TEST(MusicScore, SectionsStartWhereTheChoreographyChangesPace) {
     const std::vector<std::pair<std::string, int>> expected = {
-        {"silence", 0}, {"intro", 8},       {"build", 128},  {"drop", 256},
-        {"variation", 384}, {"peak", 512},  {"breakdown", 704}, {"climax", 768},
-        {"outro", 1024}, {"ending", 1152},
+        {"silence", 0}, {"intro", 8},       {"build", 128},  {"drop", 256},   {"variation", 384},
+        {"peak", 512},  {"breakdown", 704}, {"climax", 768}, {"outro", 1024}, {"ending", 1152},
     };
     const auto& form = music::sections();
     ASSERT_EQ(form.size(), expected.size());
@@ -93,11 +92,9 @@ TEST(MusicScore, KicksComeAsOftenAsTheObjectsAreKicked) {
         int from, to, every; // every == 0: no kick at all
     };
     const std::vector<Case> cases = {
-        {"dark opening", 0, 8, 0},       {"intro, second half", 64, 128, 8},
-        {"build", 128, 248, 4},          {"drop", 256, 384, 2},
-        {"variation", 384, 504, 2},      {"peak", 512, 700, 2},
-        {"breakdown", 704, 768, 0},      {"climax", 768, 1016, 2},
-        {"outro", 1024, 1144, 2},
+        {"dark opening", 0, 8, 0},  {"intro, second half", 64, 128, 8}, {"build", 128, 248, 4},
+        {"drop", 256, 384, 2},      {"variation", 384, 504, 2},         {"peak", 512, 700, 2},
+        {"breakdown", 704, 768, 0}, {"climax", 768, 1016, 2},           {"outro", 1024, 1144, 2},
     };
     for (const Case& c : cases) {
         std::set<double> expected;

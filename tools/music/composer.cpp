@@ -64,8 +64,7 @@ void Composer::bass(int from, int to, BassStyle style, float velocity) {
         switch (style) {
         case BassStyle::SUSTAIN:
             if (inBar == 0) {
-                note(Instrument::BASS, tick, std::min(TICKS_PER_BAR, to - tick), root,
-                     velocity);
+                note(Instrument::BASS, tick, std::min(TICKS_PER_BAR, to - tick), root, velocity);
             }
             break;
         case BassStyle::PULSE:

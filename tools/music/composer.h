@@ -25,7 +25,7 @@ enum class HatStyle {
 };
 
 class Composer {
-public:
+  public:
     Composer();
 
     // Harmony: `progression` from `startTick` on, one chord per bar, repeated,
@@ -54,7 +54,7 @@ public:
 
     std::vector<NoteEvent> finish();
 
-private:
+  private:
     struct Bar {
         Chord chord;
         int transpose = 0;

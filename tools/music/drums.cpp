@@ -10,11 +10,13 @@ namespace music {
 
 namespace {
 
-float attackRamp(float t, float seconds) { return t < seconds ? t / seconds : 1.0f; }
+float attackRamp(float t, float seconds) {
+    return t < seconds ? t / seconds : 1.0f;
+}
 
 // 808-style metal: six squares at inharmonic ratios, a high-passed cluster.
 class Metal {
-public:
+  public:
     explicit Metal(float scale) {
         constexpr std::array<float, 6> HZ = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
         for (size_t i = 0; i < HZ.size(); ++i) {
@@ -28,7 +30,8 @@ public:
         }
         return sum / 6.0f;
     }
-private:
+
+  private:
     std::array<Oscillator, 6> oscillators_ = {
         Oscillator(Wave::SQUARE, 0.0f),  Oscillator(Wave::SQUARE, 0.31f),
         Oscillator(Wave::SQUARE, 0.57f), Oscillator(Wave::SQUARE, 0.13f),
@@ -68,7 +71,8 @@ Voice renderSnare(const NoteEvent& note, uint32_t seed) {
         const float t = float(i) / SAMPLE_RATE;
         const float body = tone.next(180.0f + 40.0f * std::exp(-t / 0.02f)) * std::exp(-t / 0.06f);
         // Wires between 1.5 and 8 kHz: bright enough to cut, not a hiss.
-        const float wires = soften.lowpass(filter.highpass(noise.next(), 1500.0f, 0.2f), 8000.0f, 0.0f);
+        const float wires =
+            soften.lowpass(filter.highpass(noise.next(), 1500.0f, 0.2f), 8000.0f, 0.0f);
         const float rattle = wires * std::exp(-t / 0.11f);
         voice.left[i] = (0.6f * body + 0.8f * rattle) * attackRamp(t, 0.0005f) * note.velocity;
     }
@@ -167,8 +171,8 @@ Voice renderImpact(const NoteEvent& note, uint32_t seed) {
     for (size_t i = 0; i < voice.left.size(); ++i) {
         const float t = float(i) / SAMPLE_RATE;
         phase += (34.0f + 40.0f * std::exp(-t / 0.15f)) / SAMPLE_RATE;
-        const float boom = std::sin(2.0f * PI * float(phase - std::floor(phase))) *
-                           std::exp(-t / 0.7f);
+        const float boom =
+            std::sin(2.0f * PI * float(phase - std::floor(phase))) * std::exp(-t / 0.7f);
         const float dust = thud.lowpass(noise.next(), 700.0f, 0.1f) * std::exp(-t / 0.25f);
         voice.left[i] = (boom + 0.6f * dust) * attackRamp(t, 0.002f) * note.velocity;
     }

@@ -9,9 +9,13 @@
 
 namespace music {
 
-float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float midiToHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
-float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
+float dbToGain(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
 
 float Noise::next() {
     state_ ^= state_ << 13;
@@ -141,9 +145,9 @@ void applyPingPongDelay(const StereoBuffer& in, StereoBuffer& out, double delayF
     float lowLeft = 0.0f, lowRight = 0.0f;
     for (size_t i = 0; i < frames; ++i) {
         const double from = double(i) - delayFrames;
-        const float dryMono = from < 0.0 ? 0.0f
-                                         : 0.5f * (readFractional(in.left, from) +
-                                                   readFractional(in.right, from));
+        const float dryMono =
+            from < 0.0 ? 0.0f
+                       : 0.5f * (readFractional(in.left, from) + readFractional(in.right, from));
         lowLeft += damp * (readFractional(wetLeft, from) - lowLeft);
         lowRight += damp * (readFractional(wetRight, from) - lowRight);
         wetLeft[i] = dryMono + feedback * lowRight;

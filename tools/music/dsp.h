@@ -17,10 +17,10 @@ float dbToGain(float db);
 
 // Deterministic white noise (xorshift32): the same seed gives the same piece.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
     float next(); // -1..1
-private:
+  private:
     uint32_t state_;
 };
 
@@ -29,10 +29,11 @@ enum class Wave { SINE, SAW, SQUARE, TRIANGLE };
 // Phase-accumulating oscillator; saw and square are band-limited with PolyBLEP
 // corrections, the triangle by integrating the band-limited square.
 class Oscillator {
-public:
+  public:
     Oscillator(Wave wave, float phase = 0.0f) : wave_(wave), phase_(phase) {}
     float next(float hz);
-private:
+
+  private:
     Wave wave_;
     float phase_;
     float triState_ = 0.0f;
@@ -41,11 +42,12 @@ private:
 // Attack-decay-sustain-release with linear attack and exponential segments;
 // release starts at `gateSeconds` from wherever the envelope has got to.
 class Envelope {
-public:
+  public:
     Envelope(float attack, float decay, float sustain, float release, float gateSeconds);
     float next();
     bool finished() const { return done_; }
-private:
+
+  private:
     float attackStep_, decayCoef_, sustain_, releaseCoef_;
     int gateSamples_;
     int position_ = 0;
@@ -57,7 +59,7 @@ private:
 // Trapezoidal (zero-delay feedback) state-variable filter: stable under fast
 // cutoff sweeps, which the risers and the filter automation rely on.
 class Svf {
-public:
+  public:
     struct Out {
         float low, band, high;
     };
@@ -71,15 +73,17 @@ public:
     float bandpass(float in, float cutoffHz, float resonance) {
         return process(in, cutoffHz, resonance).band;
     }
-private:
+
+  private:
     float ic1_ = 0.0f, ic2_ = 0.0f;
 };
 
 // One-pole DC blocker for the master bus.
 class DcBlocker {
-public:
+  public:
     float process(float in);
-private:
+
+  private:
     float lastIn_ = 0.0f, lastOut_ = 0.0f;
 };
 

@@ -77,7 +77,9 @@ float gateSeconds(const NoteEvent& note) {
     return float(note.lengthTicks * TICK_FRAMES / double(SAMPLE_RATE));
 }
 
-size_t framesOf(float seconds) { return std::max<size_t>(1, size_t(seconds * SAMPLE_RATE)); }
+size_t framesOf(float seconds) {
+    return std::max<size_t>(1, size_t(seconds * SAMPLE_RATE));
+}
 
 void fadeTail(Voice& voice, float seconds) {
     const size_t frames = voice.left.size();

@@ -6,8 +6,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -23,7 +23,9 @@ Meter openMeter(int mode) {
     return Meter(ebur128_init(2, RATE, mode), [](ebur128_state* s) { ebur128_destroy(&s); });
 }
 
-double orSilent(double lufs) { return std::isfinite(lufs) ? lufs : SILENT_LUFS; }
+double orSilent(double lufs) {
+    return std::isfinite(lufs) ? lufs : SILENT_LUFS;
+}
 
 } // namespace
 

@@ -33,9 +33,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (std::strcmp(argv[i], "--loudness-history") == 0 && hasValue) {
             options.history = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: vyx-music [--out FILE.ogg] [--wav FILE.wav] "
-                         "[--loudness-history FILE.txt]\n");
+            std::fprintf(stderr, "usage: vyx-music [--out FILE.ogg] [--wav FILE.wav] "
+                                 "[--loudness-history FILE.txt]\n");
             return false;
         }
     }
@@ -107,8 +106,8 @@ int main(int argc, char** argv) {
     music::Loudness shipped{};
     for (int attempt = 0; attempt < 4; ++attempt) {
         master = music::masterMix(mix, settings);
-        std::printf("master: gain %+.2f dB, %.2f LUFS, %.2f dBTP before encoding\n",
-                    master.gainDb, master.lufs, master.truePeakDbtp);
+        std::printf("master: gain %+.2f dB, %.2f LUFS, %.2f dBTP before encoding\n", master.gainDb,
+                    master.lufs, master.truePeakDbtp);
         if (!ogg::encodeStereo44100(master.pcm, options.out)) {
             return 1;
         }
@@ -124,8 +123,7 @@ int main(int argc, char** argv) {
         }
         settings.ceilingDbtp -= shipped.truePeakDbtp - (TRUE_PEAK_LIMIT - SAFETY_DB);
     }
-    const double opening =
-        music::maxMomentaryLufs(decoded, size_t(music::tickToFrame(8)));
+    const double opening = music::maxMomentaryLufs(decoded, size_t(music::tickToFrame(8)));
     std::printf("first 8 ticks: at most %.1f LUFS momentary\n", opening);
     std::printf("wrote %s\n", options.out.c_str());
     if (!options.wav.empty() && !writeWav(options.wav, master.pcm)) {

@@ -24,8 +24,7 @@ std::array<std::array<float, TAPS_PER_PHASE>, OVERSAMPLE - 1> interpolationTaps(
         for (int k = 0; k < TAPS_PER_PHASE; ++k) {
             const double x = double(k - TAPS_PER_PHASE / 2 + 1) - frac;
             const double sinc = std::sin(PI * x) / (PI * x);
-            const double window =
-                0.5 + 0.5 * std::cos(PI * x / (TAPS_PER_PHASE / 2 + 0.5)); // Hann
+            const double window = 0.5 + 0.5 * std::cos(PI * x / (TAPS_PER_PHASE / 2 + 0.5)); // Hann
             taps[size_t(phase - 1)][size_t(k)] = float(sinc * window);
         }
     }

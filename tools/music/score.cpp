@@ -10,16 +10,21 @@
 
 namespace music {
 
-int64_t tickToFrame(double tick) { return std::llround(TICK_FRAMES * tick); }
+int64_t tickToFrame(double tick) {
+    return std::llround(TICK_FRAMES * tick);
+}
 
-int64_t pieceFrames() { return tickToFrame(PIECE_TICKS); }
+int64_t pieceFrames() {
+    return tickToFrame(PIECE_TICKS);
+}
 
 const std::vector<Section>& sections() {
     static const std::vector<Section> form = {
-        {"silence", 0, 8},       {"intro", 8, 128},      {"build", 128, 256},
-        {"drop", 256, 384},      {"variation", 384, 512}, {"peak", 512, 704},
-        {"breakdown", 704, 768}, {"climax", 768, 1024},  {"outro", 1024, 1152},
-        {"ending", 1152, PIECE_TICKS},
+        {"silence", 0, 8},       {"intro", 8, 128},
+        {"build", 128, 256},     {"drop", 256, 384},
+        {"variation", 384, 512}, {"peak", 512, 704},
+        {"breakdown", 704, 768}, {"climax", 768, 1024},
+        {"outro", 1024, 1152},   {"ending", 1152, PIECE_TICKS},
     };
     return form;
 }
@@ -225,14 +230,14 @@ Automation automationAt(double tick) {
     // Filter openness: dark intro, sweeps up through the build, wide open from
     // the drop, shut for the breakdown and opened again, closing at the end.
     static const std::vector<Breakpoint> pad = {
-        {0, 0.05f},   {8, 0.1f},   {128, 0.45f}, {256, 0.7f},  {512, 0.8f},  {704, 0.25f},
-        {768, 0.85f}, {1024, 0.8f}, {1152, 0.4f}, {1184, 0.3f}};
+        {0, 0.05f},   {8, 0.1f},    {128, 0.45f}, {256, 0.7f},  {512, 0.8f},
+        {704, 0.25f}, {768, 0.85f}, {1024, 0.8f}, {1152, 0.4f}, {1184, 0.3f}};
     static const std::vector<Breakpoint> arp = {
-        {0, 0.15f},   {64, 0.2f},  {128, 0.35f}, {248, 0.8f},  {256, 0.6f}, {512, 0.7f},
-        {704, 0.3f},  {736, 0.3f}, {768, 0.75f}, {1024, 0.6f}, {1152, 0.2f}};
-    static const std::vector<Breakpoint> bassCurve = {
-        {0, 0.1f},   {128, 0.15f}, {248, 0.55f}, {256, 0.45f}, {512, 0.55f},
-        {704, 0.2f}, {768, 0.55f}, {1024, 0.5f}, {1152, 0.3f}};
+        {0, 0.15f},  {64, 0.2f},  {128, 0.35f}, {248, 0.8f},  {256, 0.6f}, {512, 0.7f},
+        {704, 0.3f}, {736, 0.3f}, {768, 0.75f}, {1024, 0.6f}, {1152, 0.2f}};
+    static const std::vector<Breakpoint> bassCurve = {{0, 0.1f},    {128, 0.15f}, {248, 0.55f},
+                                                      {256, 0.45f}, {512, 0.55f}, {704, 0.2f},
+                                                      {768, 0.55f}, {1024, 0.5f}, {1152, 0.3f}};
     static const std::vector<Breakpoint> lead = {
         {0, 0.6f}, {192, 0.15f}, {256, 0.7f}, {1184, 0.7f}};
     return {interpolate(pad, tick), interpolate(arp, tick), interpolate(bassCurve, tick),

@@ -13,9 +13,13 @@ namespace music {
 namespace {
 
 // Openness 0..1 to a cutoff, exponentially between `low` and `high` Hz.
-float cutoffFor(float open, float low, float high) { return low * std::pow(high / low, open); }
+float cutoffFor(float open, float low, float high) {
+    return low * std::pow(high / low, open);
+}
 
-float cents(float c) { return std::pow(2.0f, c / 1200.0f); }
+float cents(float c) {
+    return std::pow(2.0f, c / 1200.0f);
+}
 
 } // namespace
 
@@ -33,8 +37,8 @@ Voice renderBass(const NoteEvent& note) {
         const float saws = 0.5f * (sawA.next(hz * cents(-7.0f)) + sawB.next(hz * cents(7.0f)));
         const float cutoff = base * (1.0f + 3.0f * std::exp(-t / 0.1f));
         const float body = filter.lowpass(saws, cutoff, 0.3f);
-        voice.left[i] = std::tanh(1.3f * (0.6f * body + 0.7f * sub.next(hz))) * amp.next() *
-                        note.velocity;
+        voice.left[i] =
+            std::tanh(1.3f * (0.6f * body + 0.7f * sub.next(hz))) * amp.next() * note.velocity;
     }
     fadeTail(voice);
     return voice;
@@ -49,17 +53,16 @@ Voice renderPad(const NoteEvent& note, uint32_t seed) {
     voice.right.resize(voice.left.size());
     const float hz = midiToHz(note.pitch);
     const float cutoff = cutoffFor(automationAt(note.tick).padOpen, 180.0f, 9000.0f);
-    const float cutoffEnd = cutoffFor(automationAt(note.tick + note.lengthTicks).padOpen, 180.0f,
-                                      9000.0f);
+    const float cutoffEnd =
+        cutoffFor(automationAt(note.tick + note.lengthTicks).padOpen, 180.0f, 9000.0f);
     Noise phases(seed);
-    std::array<Oscillator, SAWS> saws = {
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
-        Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next())};
+    std::array<Oscillator, SAWS> saws = {Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next()),
+                                         Oscillator(Wave::SAW, 0.5f + 0.5f * phases.next())};
     std::array<float, SAWS> ratio{};
     for (size_t s = 0; s < SAWS; ++s) {
         ratio[s] = cents(DETUNE[s]);

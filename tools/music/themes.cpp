@@ -23,9 +23,11 @@ const Chord EM{E, {E, G, B}};
 const Chord FSMAJ{FS, {FS, AS, C + 1}};
 
 // Note names for the melodies.
-constexpr int G4 = 67, A4 = 69, B4 = 71, C5 = 72, D5 = 74, E5 = 76, F5 = 77, FS5 = 78,
-              G5 = 79, GS5 = 80, A5 = 81, AS5 = 82, B5 = 83, C6 = 84, CS6 = 85, D6 = 86;
+constexpr int G4 = 67, A4 = 69, B4 = 71, C5 = 72, D5 = 74, E5 = 76, F5 = 77, FS5 = 78, G5 = 79,
+              GS5 = 80, A5 = 81, AS5 = 82, B5 = 83, C6 = 84, CS6 = 85, D6 = 86;
 
+// One bar per line reads like the score.
+// clang-format off
 const std::vector<MelodyNote> HOOK_OPENING = {
     // Am: the motif, a leap up to the tonic and a fall back
     {0, E5, 2}, {2, E5, 1}, {3, A5, 2}, {5, G5, 1}, {6, E5, 2},
@@ -42,6 +44,7 @@ const std::vector<MelodyNote> HOOK_OPENING = {
     // Dm: a run down
     {48, A5, 3}, {51, G5, 1}, {52, F5, 2}, {54, E5, 1}, {55, D5, 1},
 };
+// clang-format on
 
 std::vector<MelodyNote> withLastBar(std::vector<MelodyNote> notes,
                                     const std::vector<MelodyNote>& lastBar) {
@@ -49,6 +52,7 @@ std::vector<MelodyNote> withLastBar(std::vector<MelodyNote> notes,
     return notes;
 }
 
+// clang-format off
 const std::vector<MelodyNote> TURN_OPENING = {
     // F
     {0, C5, 2}, {2, A4, 2}, {4, C5, 2}, {6, F5, 2},
@@ -65,6 +69,7 @@ const std::vector<MelodyNote> TURN_OPENING = {
     // E: climbing the dominant
     {48, E5, 3}, {51, GS5, 1}, {52, B5, 2}, {54, D6, 2},
 };
+// clang-format on
 
 } // namespace
 
@@ -88,7 +93,9 @@ const Progression& introProgression() {
     return p;
 }
 
-const Chord& tonicChord() { return AM; }
+const Chord& tonicChord() {
+    return AM;
+}
 
 const std::vector<MelodyNote>& hookTheme() {
     // E: up the leading tone into the next round
@@ -108,8 +115,7 @@ const std::vector<MelodyNote>& turnTheme() {
 
 const std::vector<MelodyNote>& breakdownTheme() {
     // F#: its major triad, the door to B minor
-    static const auto notes =
-        withLastBar(TURN_OPENING, {{56, CS6, 4}, {60, AS5, 2}, {62, FS5, 2}});
+    static const auto notes = withLastBar(TURN_OPENING, {{56, CS6, 4}, {60, AS5, 2}, {62, FS5, 2}});
     return notes;
 }
 
@@ -123,7 +129,9 @@ std::vector<int> padVoicing(const Chord& chord) {
     return notes;
 }
 
-int bassRoot(const Chord& chord) { return 33 + (chord.root - 9 + 12) % 12; }
+int bassRoot(const Chord& chord) {
+    return 33 + (chord.root - 9 + 12) % 12;
+}
 
 std::vector<int> arpNotes(const Chord& chord) {
     std::vector<int> notes;
