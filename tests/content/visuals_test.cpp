@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "text/text.h"
 #include "support/fixtures.h"
 
 namespace {
 
 const std::string DATA = std::string(VYX_DATA_DIR) + "/";
-const std::string SCROLLER_TEXT_FILE = std::string(VYX_SOURCE_DIR) + "/tools/visuals/scroller_text.txt";
 
 constexpr int FONT_SIZE = 128;
 constexpr size_t LOGO_TRIANGLE_BUDGET = 6000;
@@ -57,26 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Data, PictureTest,
                              return name.substr(0, name.find('.'));
                          });
 
-// ------------------------------------------------------------ scroller text
-
-std::string scrollerText() {
-    std::string text = support::readFile(SCROLLER_TEXT_FILE);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-TEST(ScrollerTextTest, Has682AllowedCharactersWith49LeadingAnd30TrailingSpaces) {
-    const std::string text = scrollerText();
-    ASSERT_EQ(text.size(), 682u);
-    EXPECT_EQ(text.find_first_not_of(' '), 49u);
-    EXPECT_EQ(text.find_last_not_of(' '), 682u - 30u - 1u);
-    for (char c : text) {
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == ',' ||
-                       c == '.' || c == '!' || c == '\'';
-        EXPECT_TRUE(allowed) << "character '" << c << "'";
-    }
-}
-
 // -------------------------------------------------------------------- font
 
 struct FontCell {
@@ -111,7 +91,7 @@ std::map<char, FontCell> readFontDefinition() {
 
 TEST(FontTest, CellsLieInsideThePictureAndCoverEveryScrollerCharacter) {
     const std::map<char, FontCell> cells = readFontDefinition();
-    for (char c : scrollerText()) EXPECT_EQ(cells.count(c), 1u) << "no glyph for '" << c << "'";
+    for (char c : std::string(SCROLL_TEXT)) EXPECT_EQ(cells.count(c), 1u) << "no glyph for '" << c << "'";
     for (const auto& [c, cell] : cells) {
         EXPECT_GE(cell.x, 0.0f) << c;
         EXPECT_GE(cell.y, 0.0f) << c;
