@@ -114,6 +114,10 @@ void CaptureSession::onFrame() {
                      pngFrames_.count(frame) > 0;
     if (png || mp4_) {
         readFrame();
+    } else {
+        // The headless swap presents nothing, so nothing would make llvmpipe
+        // run the queued drawing: unflushed, it keeps every frame's commands.
+        glFlush();
     }
     if (png) {
         char name[32];

@@ -94,10 +94,12 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     const std::string audioInput = "/dev/fd/" + std::to_string(CHILD_AUDIO_FD);
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate,
-        "-thread_queue_size", "64", "-i", "pipe:0",
-        "-f", "s16le", "-ar", "44100", "-ac", "2",
-        "-thread_queue_size", "1024", "-i", audioInput,
+        // Both inputs are raw with every parameter given: nothing to probe, and
+        // probing would wait for seconds of sound we can only give frame by frame.
+        "-probesize", "32", "-analyzeduration", "0",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
+        "-probesize", "32", "-analyzeduration", "0",
+        "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "256", "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", path};
@@ -111,6 +113,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, videoRead, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, audioRead, CHILD_AUDIO_FD);
+    // The show's own files (the music, the GL driver's devices) are not ffmpeg's.
+    posix_spawn_file_actions_addclosefrom_np(&actions, CHILD_AUDIO_FD + 1);
     // We ignore SIGPIPE to see broken pipes as errors; ffmpeg gets the default back.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
