@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
     music::Loudness shipped{};
     for (int attempt = 0; attempt < 4; ++attempt) {
         master = music::masterMix(mix, settings);
-        std::printf("master: gain %+.2f dB, %.2f LUFS, %.2f dBTP before encoding\n", master.gainDb,
-                    master.lufs, master.truePeakDbtp);
+        std::printf("master: gain %+.2f dB, limiter down to %.2f dB, %.2f LUFS, %.2f dBTP "
+                    "before encoding\n",
+                    master.gainDb, master.maxReductionDb, master.lufs, master.truePeakDbtp);
         if (!ogg::encodeStereo44100(master.pcm, options.out)) {
             return 1;
         }

@@ -118,10 +118,12 @@ MasterResult masterMix(const StereoBuffer& mix, const MasterSettings& settings) 
     const float ceiling = float(std::pow(10.0, settings.ceilingDbtp / 20.0));
     std::vector<float> limited;
     Loudness result{};
+    float deepest = 1.0f;
     for (int pass = 0; pass < 6; ++pass) {
         const float makeUp = float(std::pow(10.0, gainDb / 20.0));
         limited = toInterleaved(mix, makeUp);
         const std::vector<float> gain = limiterGain(peaks, ceiling / makeUp);
+        deepest = *std::min_element(gain.begin(), gain.end());
         for (size_t i = 0; i < gain.size(); ++i) {
             limited[2 * i] *= gain[i];
             limited[2 * i + 1] *= gain[i];
@@ -132,7 +134,8 @@ MasterResult masterMix(const StereoBuffer& mix, const MasterSettings& settings) 
         }
         gainDb += settings.targetLufs - result.integratedLufs;
     }
-    MasterResult master{{}, gainDb, result.integratedLufs, result.truePeakDbtp};
+    MasterResult master{
+        {}, gainDb, result.integratedLufs, result.truePeakDbtp, 20.0 * std::log10(double(deepest))};
     master.pcm.resize(limited.size());
     for (size_t i = 0; i < limited.size(); ++i) {
         const float scaled = std::round(limited[i] * 32767.0f);

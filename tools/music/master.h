@@ -19,6 +19,7 @@ struct MasterResult {
     double gainDb;            // make-up gain before the limiter
     double lufs;              // of the float master
     double truePeakDbtp;      // of the float master
+    double maxReductionDb;    // the limiter's deepest gain reduction
 };
 
 MasterResult masterMix(const StereoBuffer& mix, const MasterSettings& settings);
