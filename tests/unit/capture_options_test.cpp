@@ -1,0 +1,136 @@
+// vyx-capture's command line: what each option sets, the message each kind of
+// mistake gives, and how times and file names map to frames and paths.
+#include "capture/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
+    const ParsedOptions parsed = parseOptions({});
+    ASSERT_EQ(parsed.error, "");
+    const CaptureOptions& options = parsed.options;
+    EXPECT_EQ(options.dataDir, "");
+    EXPECT_EQ(options.outDir, ".");
+    EXPECT_EQ(options.fps, 60);
+    EXPECT_EQ(options.pngEvery, 0);
+    EXPECT_TRUE(options.pngTimes.empty());
+    EXPECT_EQ(options.wavFile, "");
+    EXPECT_EQ(options.mp4File, "");
+    EXPECT_EQ(options.traceFile, "");
+    EXPECT_LT(options.escapeAt, 0.0);
+    EXPECT_LT(options.frameLimit, 0);
+    EXPECT_FALSE(options.help);
+}
+
+TEST(CaptureOptions, EveryOptionSetsItsField) {
+    const ParsedOptions parsed = parseOptions(
+        {"--data", "d", "--out=o", "--fps", "30", "--png-every", "5", "--png-times", "10,40.5,0",
+         "--wav", "a.wav", "--mp4", "/abs/v.mp4", "--trace=t.jsonl", "--escape-at", "2.5",
+         "--frames", "100", "--help"});
+    ASSERT_EQ(parsed.error, "");
+    const CaptureOptions& options = parsed.options;
+    EXPECT_EQ(options.dataDir, "d");
+    EXPECT_EQ(options.outDir, "o");
+    EXPECT_EQ(options.fps, 30);
+    EXPECT_EQ(options.pngEvery, 5);
+    EXPECT_EQ(options.pngTimes, (std::vector<double>{10.0, 40.5, 0.0}));
+    EXPECT_EQ(options.wavFile, "a.wav");
+    EXPECT_EQ(options.mp4File, "/abs/v.mp4");
+    EXPECT_EQ(options.traceFile, "t.jsonl");
+    EXPECT_EQ(options.escapeAt, 2.5);
+    EXPECT_EQ(options.frameLimit, 100);
+    EXPECT_TRUE(options.help);
+}
+
+TEST(CaptureOptions, ALaterRepeatReplacesTheEarlierValue) {
+    const ParsedOptions parsed = parseOptions({"--fps", "30", "--fps", "25"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.fps, 25);
+}
+
+TEST(CaptureOptions, TheRunScriptsInvocationParses) {
+    const ParsedOptions parsed =
+        parseOptions({"--data", "/r/data", "--out", "/r/out", "--mp4", "vyx.mp4", "--png-times",
+                      "10,40,70,120,180,240", "--wav", "vyx.wav"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.pngTimes.size(), 6u);
+    EXPECT_EQ(outputPath(parsed.options.outDir, parsed.options.mp4File), "/r/out/vyx.mp4");
+}
+
+struct BadInvocation {
+    Args args;
+    std::string message;
+};
+
+TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
+    const std::vector<BadInvocation> cases = {
+        {{"--colour", "red"}, "unknown option '--colour'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"show.ogg"}, "unexpected argument 'show.ogg'"},
+        {{"--fps"}, "--fps needs a value"},
+        {{"--wav"}, "--wav needs a value"},
+        {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000, not '0'"},
+        {{"--fps", "1001"}, "--fps needs a whole number from 1 to 1000, not '1001'"},
+        {{"--fps", "29.97"}, "--fps needs a whole number from 1 to 1000, not '29.97'"},
+        {{"--fps="}, "--fps needs a whole number from 1 to 1000, not ''"},
+        {{"--png-every", "0"}, "--png-every needs a whole number of frames, 1 or more, not '0'"},
+        {{"--png-every", "-3"}, "--png-every needs a whole number of frames, 1 or more, not '-3'"},
+        {{"--frames", "ten"}, "--frames needs a whole number of frames, 1 or more, not 'ten'"},
+        {{"--frames", "99999999999999999999"},
+         "--frames needs a whole number of frames, 1 or more, not '99999999999999999999'"},
+        {{"--png-times", "10,x,20"},
+         "--png-times needs seconds of show time (0 or more) separated by commas, not 'x'"},
+        {{"--png-times", "10,,20"},
+         "--png-times needs seconds of show time (0 or more) separated by commas, not ''"},
+        {{"--png-times", "-1"},
+         "--png-times needs seconds of show time (0 or more) separated by commas, not '-1'"},
+        {{"--png-times", "inf"},
+         "--png-times needs seconds of show time (0 or more) separated by commas, not 'inf'"},
+        {{"--escape-at", "soon"}, "--escape-at needs seconds of show time (0 or more), not 'soon'"},
+        {{"--escape-at", "-0.5"}, "--escape-at needs seconds of show time (0 or more), not '-0.5'"},
+        {{"--wav="}, "--wav needs a file name"},
+        {{"--out", ""}, "--out needs a folder"},
+        {{"--data="}, "--data needs a folder"},
+    };
+    for (const BadInvocation& bad : cases) {
+        const ParsedOptions parsed = parseOptions(bad.args);
+        EXPECT_EQ(parsed.error, bad.message) << "arguments: " << ::testing::PrintToString(bad.args);
+    }
+}
+
+TEST(CaptureOptions, HelpNamesEveryOption) {
+    const std::string help = helpText();
+    for (const char* option : {"--data", "--out", "--fps", "--png-every", "--png-times", "--wav",
+                               "--mp4", "--trace", "--escape-at", "--frames", "--help"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CaptureOptions, RelativeFilesLandInTheOutputFolderAbsoluteOnesStay) {
+    EXPECT_EQ(outputPath("/o", "a.wav"), "/o/a.wav");
+    EXPECT_EQ(outputPath("/o", "sub/a.wav"), "/o/sub/a.wav");
+    EXPECT_EQ(outputPath("/o", "/elsewhere/a.wav"), "/elsewhere/a.wav");
+}
+
+TEST(CaptureOptions, ATimeMapsToTheFirstFrameStartingAtOrAfterIt) {
+    const struct {
+        double seconds;
+        int fps;
+        int64_t frame;
+    } cases[] = {
+        {0.0, 60, 0},      {10.0, 60, 600},  {0.1, 60, 6}, // 0.1 * 60 is a hair above 6
+        {0.01, 60, 1},     {1.0 / 3.0, 30, 10}, {2.5, 24, 60}, {2.51, 24, 61},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(firstFrameAtOrAfter(entry.seconds, entry.fps), entry.frame)
+            << entry.seconds << " s at " << entry.fps << " fps";
+    }
+}
+
+} // namespace
