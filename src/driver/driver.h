@@ -51,6 +51,11 @@ struct SpeedMeter {
     float measure(uint32_t now, float current);
 };
 
+// Clears colour and depth and sets the render state every frame starts with:
+// depth test, back faces culled, counter-clockwise front faces, lighting.
+// Everything else stays as the previous frame's drawing left it.
+void beginFrame();
+
 // Draws and presents frames until the show has finished (or a second quit
 // request ends it at once).
 void runFrameLoop();

@@ -59,6 +59,15 @@ void drainBeatTicks() {
     }
 }
 
+void beginFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_LIGHTING);
+}
+
 void runFrameLoop() {
     while (!showFinished) {
         const platform::Input input = platform::pollInput();
@@ -68,13 +77,7 @@ void runFrameLoop() {
         if (input.escape) {
             streamEnded = true;
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        glEnable(GL_LIGHTING);
-
+        beginFrame();
         speedFactor = speedMeter.measure(platform::milliseconds(), speedFactor);
         for (const SceneSlot& slot : sceneSlots) {
             slot.object->advance(speedFactor);

@@ -25,12 +25,7 @@ void openHeadlessGl() {
 
 void beginFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glEnable(GL_LIGHTING);
+    ::beginFrame();
 }
 
 std::array<uint8_t, 4> readPixel(int x, int y) {
