@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-int64_t AudioTrack::sampleAtMs(double ms) { return std::llround(ms * (AUDIO_RATE / 1000.0)); }
+int64_t AudioTrack::sampleAtMs(double ms) {
+    return std::llround(ms * (AUDIO_RATE / 1000.0));
+}
 
 int64_t AudioTrack::sampleAtFrame(int64_t frame, int fps) {
     // Whole numbers only, so that frame ends and buffer starts agree exactly.

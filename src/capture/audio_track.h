@@ -27,6 +27,7 @@ public:
 private:
     std::vector<uint8_t> pending_; // played, not yet handed out
     size_t pendingStart_ = 0;      // bytes of pending_ already handed out
-    int64_t pendingFrom_ = -1;     // sample frame of pending_[pendingStart_]; -1 before the first buffer
+    int64_t pendingFrom_ =
+        -1; // sample frame of pending_[pendingStart_]; -1 before the first buffer
     int64_t handed_ = 0;
 };

@@ -56,7 +56,9 @@ void CaptureSession::install() {
     observeShow(observer);
 }
 
-int64_t CaptureSession::framesRun() const { return platform::headless::frameCount(); }
+int64_t CaptureSession::framesRun() const {
+    return platform::headless::frameCount();
+}
 
 std::vector<double> CaptureSession::missedTimes() const {
     std::vector<double> missed;
@@ -110,8 +112,8 @@ void CaptureSession::onFrame() {
     if (!options_.traceFile.empty() && !trace_.writeFrame(frame)) {
         fail(""); // closing the file reports why
     }
-    const bool png = (options_.pngEvery > 0 && frame % options_.pngEvery == 0) ||
-                     pngFrames_.count(frame) > 0;
+    const bool png =
+        (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
     if (png || mp4_) {
         readFrame();
     } else {

@@ -56,7 +56,8 @@ bool programInPath(const std::string& program) {
     size_t start = 0;
     for (;;) {
         const size_t colon = folders.find(':', start);
-        std::string folder = folders.substr(start, colon == std::string::npos ? colon : colon - start);
+        std::string folder =
+            folders.substr(start, colon == std::string::npos ? colon : colon - start);
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
         struct stat info;
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -92,6 +93,7 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     const std::string audioInput = "/dev/fd/" + std::to_string(CHILD_AUDIO_FD);
+    // clang-format off
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         // Both inputs are raw with every parameter given: nothing to probe, and
@@ -103,6 +105,7 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", path};
+    // clang-format on
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -123,8 +126,7 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int result =
-        posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    const int result = posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(videoRead);

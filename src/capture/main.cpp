@@ -62,9 +62,8 @@ std::string sameFileProblem(const CaptureOptions& options, const std::string& ou
     const struct {
         const char* option;
         const std::string& file;
-    } outputs[] = {{"--wav", options.wavFile},
-                   {"--mp4", options.mp4File},
-                   {"--trace", options.traceFile}};
+    } outputs[] = {
+        {"--wav", options.wavFile}, {"--mp4", options.mp4File}, {"--trace", options.traceFile}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             if (!outputs[i].file.empty() && !outputs[j].file.empty() &&
@@ -86,8 +85,7 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "vyx-capture: %s\nTry 'vyx-capture --help'.\n",
-                     parsed.error.c_str());
+        std::fprintf(stderr, "vyx-capture: %s\nTry 'vyx-capture --help'.\n", parsed.error.c_str());
         return EXIT_USAGE;
     }
     const CaptureOptions& options = parsed.options;
@@ -139,8 +137,8 @@ int main(int argc, char** argv) {
         return failWith(problem);
     }
     for (double seconds : session.missedTimes()) {
-        std::fprintf(stderr, "vyx-capture: no frame at %g s: the show ended at %.2f s\n",
-                     seconds, double(session.framesRun()) / double(options.fps));
+        std::fprintf(stderr, "vyx-capture: no frame at %g s: the show ended at %.2f s\n", seconds,
+                     double(session.framesRun()) / double(options.fps));
     }
     std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s of show) written to %s\n",
                  static_cast<long long>(session.framesRun()),

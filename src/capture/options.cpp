@@ -20,11 +20,13 @@ bool parseWhole(const std::string& text, int64_t& value) {
 bool parseSeconds(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end &&
-           std::isfinite(value) && value >= 0.0;
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
+           value >= 0.0;
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 // Reads one option's value into the options; returns the message when it can't.
 using Setter = std::function<std::string(const std::string&, CaptureOptions&)>;
@@ -56,8 +58,8 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                  : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double seconds = 0.0;
         if (!parseSeconds(item, seconds)) {
             return "needs seconds of show time (0 or more) separated by commas, not " +

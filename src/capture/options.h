@@ -8,16 +8,16 @@
 #include <vector>
 
 struct CaptureOptions {
-    std::string dataDir;            // empty: the default data folder
-    std::string outDir = ".";       // relative output files land here
-    int fps = 60;                   // frames per second of the virtual clock
-    int64_t pngEvery = 0;           // every Nth frame as PNG; 0 none
-    std::vector<double> pngTimes;   // seconds: the first frame at or after each
-    std::string wavFile;            // empty: none
+    std::string dataDir;          // empty: the default data folder
+    std::string outDir = ".";     // relative output files land here
+    int fps = 60;                 // frames per second of the virtual clock
+    int64_t pngEvery = 0;         // every Nth frame as PNG; 0 none
+    std::vector<double> pngTimes; // seconds: the first frame at or after each
+    std::string wavFile;          // empty: none
     std::string mp4File;
     std::string traceFile;
-    double escapeAt = -1.0;         // seconds of virtual time; negative never
-    int64_t frameLimit = -1;        // stop after this many frames; negative no limit
+    double escapeAt = -1.0;  // seconds of virtual time; negative never
+    int64_t frameLimit = -1; // stop after this many frames; negative no limit
     bool help = false;
 };
 

@@ -10,8 +10,8 @@ bool writePng(const std::string& path, const RgbPicture& picture, std::string& e
     image.width = png_uint_32(picture.width);
     image.height = png_uint_32(picture.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(),
-                                 picture.width * 3, nullptr)) {
+    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), picture.width * 3,
+                                 nullptr)) {
         error = "cannot write " + path + ": " + image.message;
         png_image_free(&image);
         return false;

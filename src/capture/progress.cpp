@@ -53,7 +53,9 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
 ProgressLine::ProgressLine(const ShowLengthHints& hints)
     : hints_(hints), startSeconds_(monotonicSeconds()) {}
 
-double ProgressLine::elapsedSeconds() const { return monotonicSeconds() - startSeconds_; }
+double ProgressLine::elapsedSeconds() const {
+    return monotonicSeconds() - startSeconds_;
+}
 
 void ProgressLine::update(int64_t framesDone, double audioStartMs) {
     const double now = monotonicSeconds();
@@ -81,10 +83,9 @@ void ProgressLine::draw(int64_t framesDone, double audioStartMs) {
         formatMinutes(eta, sizeof eta, double(std::max<int64_t>(last + 1 - framesDone, 0)) / rate);
     }
     char line[160];
-    const int length = std::snprintf(line, sizeof line,
-                                     "frame %lld  show %s  %.1f fps (%.2fx real time)  ETA %s",
-                                     static_cast<long long>(framesDone), showTime, rate,
-                                     rate / double(hints_.fps), eta);
+    const int length = std::snprintf(
+        line, sizeof line, "frame %lld  show %s  %.1f fps (%.2fx real time)  ETA %s",
+        static_cast<long long>(framesDone), showTime, rate, rate / double(hints_.fps), eta);
     // Blank out whatever a longer previous line left behind.
     std::fprintf(stderr, "\r%s%*s", line, std::max(lastLength_ - length, 0), "");
     std::fflush(stderr);

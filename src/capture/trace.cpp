@@ -7,8 +7,8 @@
 #include "scene/scene.h"
 #include "text/text.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 

@@ -29,10 +29,10 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
 }
 
 TEST(CaptureOptions, EveryOptionSetsItsField) {
-    const ParsedOptions parsed = parseOptions(
-        {"--data", "d", "--out=o", "--fps", "30", "--png-every", "5", "--png-times", "10,40.5,0",
-         "--wav", "a.wav", "--mp4", "/abs/v.mp4", "--trace=t.jsonl", "--escape-at", "2.5",
-         "--frames", "100", "--help"});
+    const ParsedOptions parsed =
+        parseOptions({"--data", "d", "--out=o", "--fps", "30", "--png-every", "5", "--png-times",
+                      "10,40.5,0", "--wav", "a.wav", "--mp4", "/abs/v.mp4", "--trace=t.jsonl",
+                      "--escape-at", "2.5", "--frames", "100", "--help"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -124,8 +124,8 @@ TEST(CaptureOptions, ATimeMapsToTheFirstFrameStartingAtOrAfterIt) {
         int fps;
         int64_t frame;
     } cases[] = {
-        {0.0, 60, 0},      {10.0, 60, 600},  {0.1, 60, 6}, // 0.1 * 60 is a hair above 6
-        {0.01, 60, 1},     {1.0 / 3.0, 30, 10}, {2.5, 24, 60}, {2.51, 24, 61},
+        {0.0, 60, 0},  {10.0, 60, 600},     {0.1, 60, 6}, // 0.1 * 60 is a hair above 6
+        {0.01, 60, 1}, {1.0 / 3.0, 30, 10}, {2.5, 24, 60}, {2.51, 24, 61},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(firstFrameAtOrAfter(entry.seconds, entry.fps), entry.frame)
