@@ -314,11 +314,19 @@ TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlayb
         }
     }
     ASSERT_GT(playbackFrame, 0);
-    const auto loud = std::find_if(samples.begin(), samples.end(),
-                                   [](int16_t s) { return std::abs(int(s)) > 2000; });
-    ASSERT_NE(loud, samples.end());
-    const int64_t onset = int64_t(loud - samples.begin()) / 2;
-    EXPECT_NEAR(double(onset), double(playbackFrame * 735), 64.0);
+    // The sound sets in where the device's first buffer does, not a sample
+    // off: silence up to the playback frame, then the buffers as played.
+    const auto onset = [](const int16_t* begin, const int16_t* end) {
+        const int16_t* loud =
+            std::find_if(begin, end, [](int16_t s) { return std::abs(int(s)) > 2000; });
+        EXPECT_NE(loud, end);
+        return int64_t(loud - begin) / 2;
+    };
+    const std::vector<uint8_t> wav = wavData(show.first + "/sound.wav");
+    const auto* wavSamples = reinterpret_cast<const int16_t*>(wav.data());
+    const int64_t wavOnset = onset(wavSamples, wavSamples + wav.size() / 2);
+    EXPECT_NEAR(double(onset(samples.data(), samples.data() + samples.size())),
+                double(playbackFrame * 735 + wavOnset), 8.0);
 }
 
 struct Failure {
