@@ -4,7 +4,9 @@
 #include "assets/assets.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
+#include "text/text.h"
 
+#include "support/fixtures.h"
 #include "support/headless_gl.h"
 
 #include <GL/gl.h>
@@ -20,7 +22,7 @@ std::string dataFile(const char* name) {
     return std::string(VYX_DATA_DIR) + "/" + name;
 }
 
-// The GL context, the three pictures the scene uses, both models and the six
+// The GL context, the four pictures, the font, both models and the six
 // objects, once per process.
 void setUpShow() {
     static bool ready = false;
@@ -28,13 +30,14 @@ void setUpShow() {
         return;
     }
     support::openHeadlessGl();
-    const char* pictures[] = {"tile.bmp", "warppanel.bmp", "env.bmp"};
-    for (int slot = 1; slot <= 3; ++slot) {
+    const char* pictures[] = {"tile.bmp", "warppanel.bmp", "env.bmp", "font.bmp"};
+    for (int slot = 1; slot <= 4; ++slot) {
         if (!loadTexture(slot, dataFile(pictures[slot - 1]).c_str())) {
             std::abort();
         }
     }
-    if (!loadModel(logoModel, dataFile("vyx.raw").c_str()) ||
+    support::WorkingDir inData(VYX_DATA_DIR);
+    if (!loadFont() || !loadModel(logoModel, dataFile("vyx.raw").c_str()) ||
         !loadModel(fattenedModel, dataFile("vyxfatten.raw").c_str())) {
         std::abort();
     }
@@ -97,10 +100,30 @@ void logo0WithShellTextured(benchmark::State& state) {
     showSlot(state, 0, true, 2);
 }
 
+// Cube row 2 with the scroller in front of it, its window in the middle of
+// the text so that a full line of letter cubes is on screen.
+void cubeRow2WithScroller(benchmark::State& state) {
+    setUpShow();
+    SceneObject& object = *sceneSlots[2].object;
+    object.altStyle = false;
+    object.textureChoice = 1;
+    Scroller scroller;
+    scroller.scrollIndex = 200;
+    scroller.scrollOffset = 200.0f * scroller.letterPitch;
+    int frame = 0;
+    runFrames(state, [&] {
+        object.angle = float(frame++ % FRAMES) * ANGLE_STEP;
+        object.draw();
+        scroller.step(1.0f);
+        scroller.draw();
+    });
+}
+
 } // namespace
 
 BENCHMARK(clearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(cubeRow2WithScroller)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2Edges)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0WithShell)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
