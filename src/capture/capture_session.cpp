@@ -118,8 +118,9 @@ void CaptureSession::onFrame() {
         readFrame();
     } else {
         // The headless swap presents nothing, so nothing would make llvmpipe
-        // run the queued drawing: unflushed, it keeps every frame's commands.
-        glFlush();
+        // run the queued drawing: unfinished, frames pile up in its queues
+        // (hundreds of megabytes). Reading a frame back finishes it too.
+        glFinish();
     }
     if (png) {
         char name[32];

@@ -45,16 +45,30 @@ double musicSeconds(const std::string& dataDir) {
 
 // Makes the output folder; empty on success, otherwise why it can't be used.
 std::string prepareOutDir(const std::string& outDir) {
-    std::error_code error;
-    fs::create_directories(outDir, error);
-    if (!fs::is_directory(outDir)) {
+    std::error_code createError, checkError;
+    fs::create_directories(outDir, createError);
+    if (!fs::is_directory(outDir, checkError)) {
         return "cannot create the output folder " + outDir +
-               (error ? ": " + error.message() : ": a file of that name is in the way");
+               (createError ? ": " + createError.message() : ": a file of that name is in the way");
     }
     if (access(outDir.c_str(), W_OK | X_OK) != 0) {
         return "the output folder " + outDir + " is not writable";
     }
     return "";
+}
+
+// `path` with links and dots resolved as far as it exists; the filesystem
+// calls here report through error codes, never by throwing.
+std::string canonical(const std::string& path) {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code error;
+    const fs::path resolved = fs::absolute(path, error);
+    return error ? path : resolved.lexically_normal().string();
 }
 
 // Two outputs naming one file would overwrite each other.
@@ -67,8 +81,8 @@ std::string sameFileProblem(const CaptureOptions& options, const std::string& ou
     for (size_t i = 0; i < std::size(outputs); ++i) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             if (!outputs[i].file.empty() && !outputs[j].file.empty() &&
-                fs::weakly_canonical(outputPath(outDir, outputs[i].file)) ==
-                    fs::weakly_canonical(outputPath(outDir, outputs[j].file))) {
+                canonical(outputPath(outDir, outputs[i].file)) ==
+                    canonical(outputPath(outDir, outputs[j].file))) {
                 return std::string(outputs[i].option) + " and " + outputs[j].option +
                        " name the same file";
             }
@@ -95,14 +109,12 @@ int main(int argc, char** argv) {
     }
 
     const std::string dataDir =
-        fs::absolute(options.dataDir.empty() ? defaultDataDir() : options.dataDir)
-            .lexically_normal()
-            .string();
+        absolute(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     std::error_code error;
     if (!fs::is_directory(dataDir, error)) {
         return failWith("no data folder at " + dataDir);
     }
-    const std::string outDir = fs::absolute(options.outDir).lexically_normal().string();
+    const std::string outDir = absolute(options.outDir);
     if (const std::string problem = prepareOutDir(outDir); !problem.empty()) {
         return failWith(problem);
     }
