@@ -4,8 +4,6 @@
 #include "assets/assets.h"
 #include "scene/scene.h"
 
-#include "support/bmp_writer.h"
-#include "support/fixtures.h"
 #include "support/headless_gl.h"
 
 #include <GL/gl.h>
@@ -23,24 +21,13 @@ constexpr int WHITE_SLOT = 1;
 constexpr int GREEN_SLOT = 2;
 constexpr int ENV_SLOT = 3; // white, so the shell shows its own colour
 
-void loadSolidTexture(const support::TempDir& dir, int slot, uint8_t r, uint8_t g, uint8_t b) {
-    std::vector<uint8_t> rgb;
-    for (int i = 0; i < 8 * 8; ++i) {
-        rgb.insert(rgb.end(), {r, g, b});
-    }
-    const std::string path = dir.file("slot" + std::to_string(slot) + ".bmp");
-    ASSERT_TRUE(writeBmp24(path, 8, 8, rgb));
-    ASSERT_TRUE(loadTexture(slot, path.c_str()));
-}
-
 class CubeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         support::openHeadlessGl();
-        support::TempDir dir;
-        loadSolidTexture(dir, WHITE_SLOT, 255, 255, 255);
-        loadSolidTexture(dir, GREEN_SLOT, 0, 255, 0);
-        loadSolidTexture(dir, ENV_SLOT, 255, 255, 255);
+        support::loadSolidTexture(WHITE_SLOT, 255, 255, 255);
+        support::loadSolidTexture(GREEN_SLOT, 0, 255, 0);
+        support::loadSolidTexture(ENV_SLOT, 255, 255, 255);
     }
 
     void SetUp() override {

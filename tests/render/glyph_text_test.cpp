@@ -2,20 +2,16 @@
 // leaves alone, the render state a drawing call leaves, the side a glyph shows
 // from, and the highlight bar.
 #include "assets/assets.h"
-#include "support/bmp_writer.h"
 #include "support/headless_gl.h"
 #include "text/text.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,16 +22,6 @@ constexpr float SIZE = 0.8f;
 constexpr int WIDTH = 1024;
 // A pixel with a channel above this counts as lit (the picture is cleared black).
 constexpr int LIT = 20;
-
-// An all-white font picture: every glyph is a plain square of its colour.
-void loadWhiteFontTexture() {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vyx-glyph-font-" + std::to_string(getpid()) + ".bmp"))
-                                 .string();
-    ASSERT_TRUE(writeBmp24(path, 128, 128, std::vector<uint8_t>(128 * 128 * 3, 255)));
-    ASSERT_TRUE(loadTexture(4, path.c_str()));
-    std::filesystem::remove(path);
-}
 
 struct GlState {
     bool lighting, blend, texture, cull, depth;
@@ -127,7 +113,7 @@ class GlyphTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         support::openHeadlessGl();
-        loadWhiteFontTexture();
+        support::loadSolidTexture(4, 255, 255, 255, 128); // glyphs show as plain squares
     }
 
     void SetUp() override {

@@ -4,8 +4,6 @@
 #include "assets/assets.h"
 #include "scene/scene_objects.h"
 
-#include "support/bmp_writer.h"
-#include "support/fixtures.h"
 #include "support/headless_gl.h"
 
 #include <GL/gl.h>
@@ -28,11 +26,8 @@ protected:
         support::openHeadlessGl();
         // Plain white pictures for the two face slots and the shell, so that
         // the cubes show the cube colour.
-        support::TempDir dir;
-        const std::string path = dir.file("white.bmp");
-        ASSERT_TRUE(writeBmp24(path, 4, 4, std::vector<uint8_t>(4 * 4 * 3, 255)));
         for (int slot : {1, 2, 3}) {
-            ASSERT_TRUE(loadTexture(slot, path.c_str()));
+            support::loadSolidTexture(slot, 255, 255, 255);
         }
     }
 

@@ -2,17 +2,13 @@
 // window and nothing for spaces, glyphs on the faces, the 64-character window
 // and the end of the text, and the matrix and font fields it leaves.
 #include "assets/assets.h"
-#include "support/bmp_writer.h"
 #include "support/headless_gl.h"
 #include "text/text.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,13 +39,8 @@ protected:
         support::openHeadlessGl();
         // White pictures for the font and the shells: glyphs show as plain
         // white squares, shells as their plain colour.
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("vyx-scroller-white-" + std::to_string(getpid()) + ".bmp"))
-                                     .string();
-        ASSERT_TRUE(writeBmp24(path, 128, 128, std::vector<uint8_t>(128 * 128 * 3, 255)));
-        ASSERT_TRUE(loadTexture(3, path.c_str()));
-        ASSERT_TRUE(loadTexture(4, path.c_str()));
-        std::filesystem::remove(path);
+        support::loadSolidTexture(3, 255, 255, 255, 128);
+        support::loadSolidTexture(4, 255, 255, 255, 128);
     }
 
     void SetUp() override {

@@ -1,8 +1,11 @@
 // The headless GL context shared by the render tests of one process.
 #include "support/headless_gl.h"
 
+#include "assets/assets.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
+#include "support/bmp_writer.h"
+#include "support/fixtures.h"
 
 #include <GL/gl.h>
 
@@ -26,6 +29,18 @@ void openHeadlessGl() {
 void beginFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     ::beginFrame();
+}
+
+void loadSolidTexture(int slot, uint8_t red, uint8_t green, uint8_t blue, int size) {
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < size * size; ++i) {
+        rgb.insert(rgb.end(), {red, green, blue});
+    }
+    TempDir dir;
+    const std::string path = dir.file("solid.bmp");
+    if (!writeBmp24(path, size, size, rgb) || !loadTexture(slot, path.c_str())) {
+        std::abort();
+    }
 }
 
 std::array<uint8_t, 4> readPixel(int x, int y) {

@@ -21,6 +21,10 @@ std::array<uint8_t, 4> readPixel(int x, int y);
 // The whole 1024x768 picture, RGB rows bottom first.
 std::vector<uint8_t> readPicture();
 
+// Loads a size x size picture of one colour into a texture slot through the
+// show's own loader; aborts the test process when it can't.
+void loadSolidTexture(int slot, uint8_t red, uint8_t green, uint8_t blue, int size = 8);
+
 // Window coordinates of a point of the current modelview (x, y, z).
 std::array<double, 2> project(double x, double y, double z);
 
