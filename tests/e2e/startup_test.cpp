@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +112,37 @@ TEST_P(Startup, PrintsItsMessageAndExitsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFailure, Startup,
                          ::testing::Range(size_t(0), startupCases().size()));
+
+TEST_F(Startup, ReadsTheWholeLogoBeforeMissingItsShell) {
+    // vyx.raw is a FIFO fed by this test: every byte must be taken before the
+    // second model's message, or the writer would hit a closed pipe.
+    support::TempDir dir;
+    support::copyShowData(dir.path());
+    support::writeTestOgg(dir.file("zove.ogg"), 1.0);
+    removeFile(dir, "vyx.raw");
+    removeFile(dir, "vyxfatten.raw");
+    ASSERT_EQ(mkfifo(dir.file("vyx.raw").c_str(), 0600), 0);
+    std::string model;
+    for (int i = 0; i < 3000; ++i) {
+        model += "0.25 0.5 -0.75 1.5 0.5 -0.75 0.25 2.5 -0.75\n";
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    bool wroteAll = false;
+    std::thread writer([&] {
+        std::FILE* fifo = std::fopen(dir.file("vyx.raw").c_str(), "w");
+        if (fifo != nullptr) {
+            wroteAll = std::fwrite(model.data(), 1, model.size(), fifo) == model.size();
+            wroteAll = std::fclose(fifo) == 0 && wroteAll;
+        }
+    });
+    const support::ProcessResult result = support::runProcess(
+        {VYX_BINARY}, dir.path(), support::showEnvironment(xvfb->display(), dir.file("audio.raw")),
+        60.0);
+    writer.join();
+    EXPECT_TRUE(wroteAll) << "the logo was read to its end";
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "\nERROR opening logo model file 2");
+}
 
 TEST(StartupWithoutVideo, SdlFailureNamesSdlsReason) {
     support::TempDir dir;
