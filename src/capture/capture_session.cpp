@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,8 +30,17 @@ bool CaptureSession::open(std::string& error) {
         return false;
     }
     if (!options_.mp4File.empty()) {
-        // ffmpeg itself starts with the first frame: a show that fails to start
-        // should leave no half-made video behind.
+        // ffmpeg itself starts with the first frame, so that a show that fails
+        // to start leaves no half-made video behind; whether it could write the
+        // file is found out now, while the message can still come first.
+        const std::string path = outputPath(outDir_, options_.mp4File);
+        std::FILE* probe = std::fopen(path.c_str(), "wb");
+        if (probe == nullptr) {
+            error = "cannot create " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(probe);
+        std::remove(path.c_str());
         if (!programInPath("ffmpeg")) {
             error = FFMPEG_MISSING;
             return false;

@@ -372,6 +372,8 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
          "cannot create the output folder " + underFile, ""},
         {"wav in a missing folder", {"--data", show.data, "--out", out, "--wav", "no/a.wav"}, {}, 1,
          "cannot create " + out + "/no/a.wav", ""},
+        {"mp4 in a missing folder", {"--data", show.data, "--out", out, "--mp4", "no/v.mp4"}, {}, 1,
+         "cannot create " + out + "/no/v.mp4", ""},
         {"two outputs in one file",
          {"--data", show.data, "--out", out, "--wav", "x", "--trace", "x"}, {}, 1,
          "--wav and --trace name the same file", ""},
