@@ -126,11 +126,6 @@ void CaptureSession::onFrame() {
         (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
     if (png || mp4_) {
         readFrame();
-    } else {
-        // The headless swap presents nothing, so nothing would make llvmpipe
-        // run the queued drawing: unfinished, frames pile up in its queues
-        // (hundreds of megabytes). Reading a frame back finishes it too.
-        glFinish();
     }
     if (png) {
         char name[32];

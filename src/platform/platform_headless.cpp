@@ -6,6 +6,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,9 @@ void setCaption(const char*) {}
 void hideCursor() {}
 
 void swapBuffers() {
+    // Presenting a frame means its drawing is done: without this, llvmpipe
+    // queues frame after frame that nothing ever reads (hundreds of megabytes).
+    glFinish();
     ++host.frames;
     playDueAudio();
     if (host.settings.afterSwap) {
