@@ -7,10 +7,8 @@
 #include "scene/scene.h"
 #include "text/text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -91,20 +89,8 @@ template <typename Value, typename Read> void slotList(JsonLine& line, Read read
 
 } // namespace
 
-TraceWriter::~TraceWriter() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
-
 bool TraceWriter::open(const std::string& path, std::string& error) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return file_.open(path, error);
 }
 
 bool TraceWriter::writeTick(int64_t frame) {
@@ -155,31 +141,7 @@ bool TraceWriter::writeFrame(int64_t frame) {
 }
 
 bool TraceWriter::writeLine(const std::string& line) {
-    if (file_ == nullptr || failed_) {
-        return false;
-    }
-    if (std::fwrite(line.data(), line.size(), 1, file_) != 1) {
-        failed_ = true;
-        errorNumber_ = errno;
-    }
-    return !failed_;
+    return file_.write(line.data(), line.size());
 }
 
-bool TraceWriter::close(std::string& error) {
-    if (file_ == nullptr) {
-        return true;
-    }
-    if (std::fflush(file_) != 0 && !failed_) {
-        failed_ = true;
-        errorNumber_ = errno;
-    }
-    if (std::fclose(file_) != 0 && !failed_) {
-        failed_ = true;
-        errorNumber_ = errno;
-    }
-    file_ = nullptr;
-    if (failed_) {
-        error = "cannot write " + path_ + ": " + std::strerror(errorNumber_);
-    }
-    return !failed_;
-}
+bool TraceWriter::close(std::string& error) { return file_.close(error); }

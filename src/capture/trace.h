@@ -3,17 +3,13 @@
 // that reads back as the same single-precision value.
 #pragma once
 
+#include "capture/output_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class TraceWriter {
 public:
-    TraceWriter() = default;
-    ~TraceWriter();
-    TraceWriter(const TraceWriter&) = delete;
-    TraceWriter& operator=(const TraceWriter&) = delete;
-
     // Creates `path`; false with the reason in `error`.
     bool open(const std::string& path, std::string& error);
     // The tick just run (beatState.tickIndex - 1) with what its rules left, in `frame`.
@@ -26,8 +22,5 @@ public:
 private:
     bool writeLine(const std::string& line);
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool failed_ = false;
-    int errorNumber_ = 0;
+    OutputFile file_;
 };

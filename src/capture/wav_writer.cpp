@@ -2,7 +2,6 @@
 // The two sizes are unknown until the show ends, so they are written last.
 #include "capture/wav_writer.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -25,25 +24,16 @@ void put32(uint8_t* at, uint32_t value) {
     }
 }
 
-bool patch32(std::FILE* file, long offset, uint32_t value) {
+bool patch32(OutputFile& file, long offset, uint32_t value) {
     uint8_t bytes[4];
     put32(bytes, value);
-    return std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 4, 1, file) == 1;
+    return file.writeAt(offset, bytes, sizeof bytes);
 }
 
 } // namespace
 
-WavWriter::~WavWriter() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
-
 bool WavWriter::open(const std::string& path, std::string& error) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+    if (!file_.open(path, error)) {
         return false;
     }
     uint8_t header[HEADER_BYTES] = {};
@@ -59,20 +49,12 @@ bool WavWriter::open(const std::string& path, std::string& error) {
     put16(header + 34, BITS);
     std::memcpy(header + 36, "data", 4);
     put32(header + 40, 0);
-    if (std::fwrite(header, sizeof header, 1, file_) != 1) {
-        failed_ = true;
-        errorNumber_ = errno;
-    }
+    file_.write(header, sizeof header); // a failure is reported when the file closes
     return true;
 }
 
 bool WavWriter::write(const uint8_t* bytes, size_t size) {
-    if (file_ == nullptr || failed_) {
-        return false;
-    }
-    if (size > 0 && std::fwrite(bytes, size, 1, file_) != 1) {
-        failed_ = true;
-        errorNumber_ = errno;
+    if (!file_.write(bytes, size)) {
         return false;
     }
     dataBytes_ += size;
@@ -80,27 +62,19 @@ bool WavWriter::write(const uint8_t* bytes, size_t size) {
 }
 
 bool WavWriter::close(std::string& error) {
-    if (file_ == nullptr) {
+    if (!file_.isOpen()) {
         return true;
     }
     const bool fits = dataBytes_ + HEADER_BYTES - 8 <= UINT32_MAX;
-    if (!failed_ && fits &&
-        !(patch32(file_, RIFF_SIZE_OFFSET, uint32_t(dataBytes_ + HEADER_BYTES - 8)) &&
-          patch32(file_, DATA_SIZE_OFFSET, uint32_t(dataBytes_)) && std::fflush(file_) == 0)) {
-        failed_ = true;
-        errorNumber_ = errno;
+    if (fits) {
+        patch32(file_, RIFF_SIZE_OFFSET, uint32_t(dataBytes_ + HEADER_BYTES - 8));
+        patch32(file_, DATA_SIZE_OFFSET, uint32_t(dataBytes_));
     }
-    if (std::fclose(file_) != 0 && !failed_) {
-        failed_ = true;
-        errorNumber_ = errno;
-    }
-    file_ = nullptr;
-    if (!fits) {
-        error = path_ + ": the sound is too long for a WAV file (4 GB)";
+    if (!file_.close(error)) {
         return false;
     }
-    if (failed_) {
-        error = "cannot write " + path_ + ": " + std::strerror(errorNumber_);
+    if (!fits) {
+        error = file_.path() + ": the sound is too long for a WAV file (4 GB)";
         return false;
     }
     return true;

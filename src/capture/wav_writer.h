@@ -2,17 +2,13 @@
 // it comes, with the header's sizes filled in when the file is closed.
 #pragma once
 
+#include "capture/output_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class WavWriter {
 public:
-    WavWriter() = default;
-    ~WavWriter();
-    WavWriter(const WavWriter&) = delete;
-    WavWriter& operator=(const WavWriter&) = delete;
-
     // Creates `path` with a header for no data yet; false with the reason in `error`.
     bool open(const std::string& path, std::string& error);
     // Appends PCM bytes; false once a write has failed.
@@ -23,9 +19,6 @@ public:
     uint64_t dataBytes() const { return dataBytes_; }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile file_;
     uint64_t dataBytes_ = 0;
-    bool failed_ = false;
-    int errorNumber_ = 0; // errno of the first failed write
 };
