@@ -48,6 +48,14 @@ protected:
         return false;
     }
 
+    // Waits until the show's window is there to take key presses.
+    void waitForWindow() {
+        const support::ProcessResult found = support::runProcess(
+            {"/usr/bin/xdotool", "search", "--sync", "--name", "OpenGL/SDL"}, dir.path(),
+            {{"DISPLAY", xvfb->display()}}, 30.0);
+        ASSERT_EQ(found.status, 0) << "the window never appeared";
+    }
+
     void pressEscape() {
         const support::ProcessResult key = support::runProcess(
             {"/usr/bin/xdotool", "key", "Escape"}, dir.path(), {{"DISPLAY", xvfb->display()}});
@@ -164,7 +172,7 @@ TEST_F(Show, EscapeDuringTheShowFadesPictureAndSoundOut) {
 TEST_F(Show, EscapeBeforeTheFadeInStillFadesInThenOut) {
     prepare(30.0);
     auto show = start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    waitForWindow();
     pressEscape();
     EXPECT_TRUE(waitForPicture(30.0)) << "the picture still fades in";
     const support::ProcessResult result = show->wait(60.0);
