@@ -155,7 +155,7 @@ TEST_F(Show, PlaysTheDecodedMusicInTheDarkUntilTheFadeInThenEndsByItself) {
 }
 
 TEST_F(Show, EscapeDuringTheShowFadesPictureAndSoundOut) {
-    prepare(30.0);
+    prepare(60.0);
     auto show = start();
     ASSERT_TRUE(waitForPicture(30.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(3500)); // the fade-in has completed
@@ -170,7 +170,7 @@ TEST_F(Show, EscapeDuringTheShowFadesPictureAndSoundOut) {
 }
 
 TEST_F(Show, EscapeBeforeTheFadeInStillFadesInThenOut) {
-    prepare(30.0);
+    prepare(60.0);
     auto show = start();
     waitForWindow();
     pressEscape();
@@ -193,7 +193,7 @@ TEST_F(Show, StreamShorterThanTheFadeInTickStillEnds) {
 }
 
 TEST_F(Show, SecondQuitRequestEndsAtOnce) {
-    prepare(30.0);
+    prepare(60.0);
     auto show = start();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     show->signal(SIGTERM);
