@@ -124,15 +124,7 @@ TEST_F(SceneDrawTest, EveryObjectLeavesTheMatrixStackAsItFoundIt) {
         SceneObject& object = *sceneSlots[slot].object;
         object.altStyle = true;
         object.advance(3.0f);
-        GLfloat before[16], after[16];
-        GLint depthBefore = 0, depthAfter = 0;
-        glGetFloatv(GL_MODELVIEW_MATRIX, before);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
-        object.draw();
-        glGetFloatv(GL_MODELVIEW_MATRIX, after);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-        EXPECT_EQ(depthAfter, depthBefore);
-        EXPECT_TRUE(std::equal(before, before + 16, after));
+        EXPECT_TRUE(support::keepsModelview([&] { object.draw(); }));
     }
     deleteSceneObjects();
 }

@@ -153,16 +153,7 @@ TEST_F(ScrollerDrawTest, LeavesTheModelviewMatrixAndResetsTheFontLook) {
     font.slant = 0.5f;
     font.highlight = 1.0f;
 
-    GLfloat before[16], after[16];
-    GLint depthBefore = 0, depthAfter = 0;
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
-    scroller.draw();
-    glGetFloatv(GL_MODELVIEW_MATRIX, after);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-
-    EXPECT_TRUE(std::equal(before, before + 16, after));
-    EXPECT_EQ(depthAfter, depthBefore);
+    EXPECT_TRUE(support::keepsModelview([&] { scroller.draw(); }));
     const std::vector<uint8_t> picture = support::readPicture();
     EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](uint8_t c) { return c > LIT; }))
         << "the moved line should still be on screen";

@@ -43,6 +43,27 @@ void loadSolidTexture(int slot, uint8_t red, uint8_t green, uint8_t blue, int si
     }
 }
 
+testing::AssertionResult keepsModelview(const std::function<void()>& draw) {
+    GLfloat before[16], after[16];
+    GLint depthBefore = 0, depthAfter = 0;
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    draw();
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    if (depthAfter != depthBefore) {
+        return testing::AssertionFailure()
+               << "modelview stack depth " << depthBefore << " became " << depthAfter;
+    }
+    for (int i = 0; i < 16; ++i) {
+        if (before[i] != after[i]) {
+            return testing::AssertionFailure() << "modelview element " << i << " changed from "
+                                               << before[i] << " to " << after[i];
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 std::array<uint8_t, 4> readPixel(int x, int y) {
     std::array<uint8_t, 4> pixel{};
     glFinish();

@@ -2,8 +2,11 @@
 // Mesa's software renderer, with the show's fixed view, and pixel reads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace support {
@@ -24,6 +27,10 @@ std::vector<uint8_t> readPicture();
 // Loads a size x size picture of one colour into a texture slot through the
 // show's own loader; aborts the test process when it can't.
 void loadSolidTexture(int slot, uint8_t red, uint8_t green, uint8_t blue, int size = 8);
+
+// Runs `draw` and checks that the modelview matrix and its stack depth are
+// as it found them.
+testing::AssertionResult keepsModelview(const std::function<void()>& draw);
 
 // Window coordinates of a point of the current modelview (x, y, z).
 std::array<double, 2> project(double x, double y, double z);
