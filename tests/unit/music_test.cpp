@@ -179,6 +179,54 @@ TEST_F(FillAudio, ScalesOnlyDuringTheFadeOutAndAfterTheFinish) {
     }
 }
 
+TEST_F(FillAudio, RemainderTooSmallForASampleFrameStaysSilent) {
+    // The decoder refuses a request smaller than one stereo frame; the
+    // callback must give up on it rather than ask again for ever.
+    const std::vector<uint8_t> tiny = fill(2);
+    EXPECT_EQ(tiny, std::vector<uint8_t>(2, 0));
+    EXPECT_EQ(decodedBytes, 38794);
+    const std::vector<uint8_t> odd = fill(4098);
+    EXPECT_EQ(decodedBytes, 38794 + 4096);
+    EXPECT_TRUE(std::equal(odd.begin(), odd.begin() + 4096, decoded.begin()));
+    EXPECT_EQ(odd[4096], 0);
+    EXPECT_EQ(odd[4097], 0);
+}
+
+TEST(FillAudioDamage, HoleInTheStreamIsSkippedAndCountedExactly) {
+    resetMusicState();
+    support::TempDir dir;
+    support::writeTestOgg(dir.file("zove.ogg"), 2.0);
+    // Damage the middle of the file: the decoder loses a page or two,
+    // reports a hole and carries on after it.
+    std::string bytes = support::readFile(dir.file("zove.ogg"));
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) {
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    }
+    support::writeFile(dir.file("zove.ogg"), bytes);
+    MusicStream stream;
+    {
+        support::WorkingDir inDir(dir.path());
+        ASSERT_TRUE(openMusic(stream));
+    }
+    int64_t delivered = 0;
+    for (int call = 0; call < 1000 && !musicAtEnd; ++call) {
+        std::vector<uint8_t> buffer(4096, 0);
+        const int32_t before = decodedBytes;
+        fillAudio(&stream, buffer.data(), 4096);
+        const int32_t added = decodedBytes - before;
+        ASSERT_GE(added, 0);
+        ASSERT_LE(added, 4096);
+        delivered += added;
+        if (!musicAtEnd) {
+            EXPECT_EQ(added, 4096) << "reads on after a hole, call " << call;
+        }
+    }
+    closeMusic(stream);
+    EXPECT_TRUE(musicAtEnd) << "the end of the damaged stream is reached";
+    EXPECT_GT(delivered, 44100 * 4 / 2) << "most of the music survives";
+    EXPECT_LT(delivered, 2 * 44100 * 4) << "the damaged pages are gone";
+}
+
 TEST(FillAudioScaling, HalfLevelTurnsThreeIntoOneAndMinusThreeIntoMinusOne) {
     // A whisper of noise decodes to small samples, 3 and -3 among them.
     resetMusicState();
