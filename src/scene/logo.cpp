@@ -39,6 +39,28 @@ void setMaterialAndTexture(int textureSlot) {
     }
 }
 
+// Each triangle its own primitive, its colour and material set before it.
+// With `cornerNormals` each corner's own direction from the model's origin is
+// its normal, which rounds the shell off; the face normal is then overridden.
+void drawTriangles(const Model& model, float red, float green, float blue, float alpha,
+                   float scale, int textureSlot, bool cornerNormals) {
+    for (const ModelTriangle& triangle : model.triangles) {
+        glColor4f(red, green, blue, alpha);
+        setMaterialAndTexture(textureSlot);
+        glBegin(GL_TRIANGLES);
+        glNormal3fv(triangle.normal);
+        for (int corner = 0; corner < 3; ++corner) {
+            const float* c = triangle.corners[corner];
+            glTexCoord2fv(CORNER_TEXCOORDS[corner]);
+            if (cornerNormals) {
+                glNormal3f(scale * c[0], scale * c[1], scale * c[2]);
+            }
+            glVertex3f(scale * c[0], scale * c[1], scale * c[2]);
+        }
+        glEnd();
+    }
+}
+
 void drawSolid(const Model& model, float red, float green, float blue, float scale,
                int textureSlot) {
     glShadeModel(GL_FLAT);
@@ -51,18 +73,7 @@ void drawSolid(const Model& model, float red, float green, float blue, float sca
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     glDisable(GL_BLEND);
-    for (const ModelTriangle& triangle : model.triangles) {
-        glColor4f(red, green, blue, 1.0f);
-        setMaterialAndTexture(textureSlot);
-        glBegin(GL_TRIANGLES);
-        glNormal3fv(triangle.normal);
-        for (int corner = 0; corner < 3; ++corner) {
-            const float* c = triangle.corners[corner];
-            glTexCoord2fv(CORNER_TEXCOORDS[corner]);
-            glVertex3f(scale * c[0], scale * c[1], scale * c[2]);
-        }
-        glEnd();
-    }
+    drawTriangles(model, red, green, blue, 1.0f, scale, textureSlot, false);
     glShadeModel(GL_SMOOTH);
 }
 
@@ -76,21 +87,7 @@ void drawShell(const Model& model, float red, float green, float blue, float alp
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, textureTable.names[textureSlot]);
-    for (const ModelTriangle& triangle : model.triangles) {
-        glColor4f(red, green, blue, alpha);
-        setMaterialAndTexture(textureSlot);
-        glBegin(GL_TRIANGLES);
-        glNormal3fv(triangle.normal);
-        // Each corner's own direction from the model's origin is its normal,
-        // which rounds the shell off; the face normal above is overridden.
-        for (int corner = 0; corner < 3; ++corner) {
-            const float* c = triangle.corners[corner];
-            glTexCoord2fv(CORNER_TEXCOORDS[corner]);
-            glNormal3f(scale * c[0], scale * c[1], scale * c[2]);
-            glVertex3f(scale * c[0], scale * c[1], scale * c[2]);
-        }
-        glEnd();
-    }
+    drawTriangles(model, red, green, blue, alpha, scale, textureSlot, true);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_BLEND);
