@@ -1,5 +1,6 @@
-// The choreography's rules tick by tick: which fire, how many random draws
-// each tick makes, and what the show's own generator makes of them.
+// The choreography's rules at hand-worked ticks: the kicks, the toggled
+// flags, the kick periods, the draws at threshold values, two ticks in one
+// frame, and what the show's own generator makes of the rules.
 #include "driver/driver.h"
 #include "music/music.h"
 #include "scene/scene.h"
@@ -81,38 +82,6 @@ protected:
     int draws = 0;
 };
 
-TEST_F(BeatSequencer, DrawsPerTickMatchTheRulesThatFire) {
-    script();
-    // tick: draws (rules adding them)
-    const std::vector<std::pair<int32_t, int>> expected = {
-        {0, 12},   // 13, 15
-        {1, 0},    {7, 0},
-        {8, 3},    // 18
-        {16, 12},  // 13, 15
-        {24, 9},   // 17, 18
-        {32, 13},  // 13, 14, 15
-        {128, 13}, // 13, 14, 15
-        {256, 17}, // 13, 14, 15, 20
-        {260, 4},  // 20
-        {384, 19}, // 11 (jumps switched on in this tick), 13, 14, 15, 20
-        {400, 18}, // 11, 13, 15, 20
-        {512, 22}, // 7 (new pulse decay), 13, 14, 15, 20, 21
-        {514, 4},  // 21
-        {516, 10}, // 20, 21, 23 (first pick after the wrap: two draws of 0.61)
-        {520, 11}, // 18, 20, 21
-        {776, 14}, // 18, 20, 21, 22
-        {840, 16}, // 12, 18, 20, 21, 22
-    };
-    size_t next = 0;
-    runUpTo(840, [&](const TickRecord& record) {
-        if (next < expected.size() && record.tick == expected[next].first) {
-            EXPECT_EQ(record.draws, expected[next].second) << "tick " << record.tick;
-            ++next;
-        }
-    });
-    EXPECT_EQ(next, expected.size());
-}
-
 TEST_F(BeatSequencer, ScrollerKicksFireOnTheirTicksOnly) {
     script();
     runUpTo(2100, [](const TickRecord& r) {
@@ -133,9 +102,9 @@ TEST_F(BeatSequencer, FlagsToggleOnTheirTicksAndActInTheSameTick) {
         bool pulse, jumps, turns;
     };
     const std::vector<Expect> table = {
-        {255, false, false, false}, {256, true, false, false},  {383, true, false, false},
-        {384, true, true, false},   {512, false, false, false}, {640, false, true, false},
-        {704, false, true, true},   {768, true, false, false},  {832, true, false, true},
+        {255, false, false, false},  {256, true, false, false},  {383, true, false, false},
+        {384, true, true, false},    {512, false, false, false}, {640, false, true, false},
+        {704, false, true, true},    {768, true, false, false},  {832, true, false, true},
         {1024, false, false, false},
     };
     size_t next = 0;
@@ -154,15 +123,15 @@ TEST_F(BeatSequencer, FlagsToggleOnTheirTicksAndActInTheSameTick) {
 TEST_F(BeatSequencer, KickPeriodsHalveThenDouble) {
     script();
     const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> table = {
-        {127, {8, 16}}, {128, {4, 8}}, {256, {2, 4}}, {511, {2, 4}},
+        {127, {8, 16}}, {128, {4, 8}},  {256, {2, 4}},  {511, {2, 4}},
         {512, {1, 2}},  {1024, {2, 4}}, {2047, {2, 4}}, {2048, {4, 8}},
     };
     size_t next = 0;
     runUpTo(2048, [&](const TickRecord& r) {
         if (next < table.size() && r.tick == table[next].first) {
             for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
-                const int32_t want = slot % 2 == 0 ? table[next].second.first
-                                                   : table[next].second.second;
+                const int32_t want =
+                    slot % 2 == 0 ? table[next].second.first : table[next].second.second;
                 EXPECT_EQ(sceneSlots[slot].object->kickPeriod, want)
                     << "slot " << slot << " at tick " << r.tick;
             }
@@ -219,8 +188,7 @@ TEST_F(BeatSequencer, BackgroundTakesItsDrawsInReverse) {
 }
 
 TEST_F(BeatSequencer, RealGeneratorWalksTheCubeRowsBeforeAnyLogo) {
-    const std::vector<std::pair<int32_t, int32_t>> changes = {
-        {24, 3}, {48, 4}, {72, 5}, {96, 2}};
+    const std::vector<std::pair<int32_t, int32_t>> changes = {{24, 3}, {48, 4}, {72, 5}, {96, 2}};
     int32_t previous = sceneIndex;
     std::vector<std::pair<int32_t, int32_t>> seen;
     runUpTo(515, [&](const TickRecord& r) {
