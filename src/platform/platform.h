@@ -64,10 +64,16 @@ namespace headless {
 using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
 
 struct Settings {
-    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
-    int64_t escapeAtFrame = -1;    // the Escape key is pressed at this swap count; -1 never
-    AudioSink audioSink;           // may be empty
+    double framesPerSecond = 60.0;   // the virtual clock advances 1000/fps ms per swap
+    int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
+    AudioSink audioSink;             // may be empty
     std::function<void()> afterSwap; // runs after each swap, once the due audio has played
+
+    // Failures on demand, for the start-up tests; by default nothing fails.
+    // Asked for every GL attribute request in turn; false refuses it. Empty grants all.
+    std::function<bool(GlAttribute attribute, int value)> grantGlAttribute;
+    bool refuseWindow = false; // openWindow fails as a refused video mode does
+    bool leaveGlError = false; // openWindow leaves a real GL error (invalid enum) pending
 };
 
 // Must be called before init(); the host keeps a copy.

@@ -110,6 +110,10 @@ void lockAudio() {}
 void unlockAudio() {}
 
 bool setGlAttribute(GlAttribute attribute, int value) {
+    if (host.settings.grantGlAttribute && !host.settings.grantGlAttribute(attribute, value)) {
+        std::snprintf(host.error, sizeof host.error, "GL attribute refused by the settings");
+        return false;
+    }
     switch (attribute) {
     case GlAttribute::RED_SIZE: host.redSize = value; break;
     case GlAttribute::GREEN_SIZE: host.greenSize = value; break;
@@ -122,6 +126,10 @@ bool setGlAttribute(GlAttribute attribute, int value) {
 }
 
 bool openWindow(int width, int height, int) {
+    if (host.settings.refuseWindow) {
+        std::snprintf(host.error, sizeof host.error, "video mode refused by the settings");
+        return false;
+    }
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {
@@ -157,6 +165,9 @@ bool openWindow(int width, int height, int) {
         !eglMakeCurrent(host.display, host.surface, host.surface, host.context)) {
         setError("cannot create the GL context");
         return false;
+    }
+    if (host.settings.leaveGlError) {
+        glEnable(GL_NONE); // no such capability: GL_INVALID_ENUM until someone asks
     }
     return true;
 }

@@ -30,15 +30,17 @@ protected:
     }
 
     std::unique_ptr<support::ChildProcess> start() {
-        return std::make_unique<support::ChildProcess>(
-            std::vector<std::string>{VYX_BINARY}, dir.path(),
-            support::showEnvironment(xvfb->display(), dir.file("audio.raw"), 20));
+        std::map<std::string, std::string> env =
+            support::showEnvironment(xvfb->display(), dir.file("audio.raw"), 20);
+        env.merge(support::callLogEnvironment(dir.file("calls.log")));
+        return std::make_unique<support::ChildProcess>(std::vector<std::string>{VYX_BINARY},
+                                                       dir.path(), env);
     }
 
     // Polls the screen until it shows something or `seconds` pass.
     bool waitForPicture(double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(int64_t(seconds * 1000.0));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000.0));
         while (std::chrono::steady_clock::now() < deadline) {
             if (support::brightestPixel(xvfb->display()) > DARK) {
                 return true;
@@ -50,9 +52,9 @@ protected:
 
     // Waits until the show's window is there to take key presses.
     void waitForWindow() {
-        const support::ProcessResult found = support::runProcess(
-            {"/usr/bin/xdotool", "search", "--sync", "--name", "OpenGL/SDL"}, dir.path(),
-            {{"DISPLAY", xvfb->display()}}, 30.0);
+        const support::ProcessResult found =
+            support::runProcess({"/usr/bin/xdotool", "search", "--sync", "--name", "OpenGL/SDL"},
+                                dir.path(), {{"DISPLAY", xvfb->display()}}, 30.0);
         ASSERT_EQ(found.status, 0) << "the window never appeared";
     }
 
@@ -149,9 +151,11 @@ TEST_F(Show, PlaysTheDecodedMusicInTheDarkUntilTheFadeInThenEndsByItself) {
     ASSERT_GE(played.size(), decoded.size());
     EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), played.begin()))
         << "the whole stream plays unscaled: its end starts the fade-out";
-    EXPECT_TRUE(std::all_of(played.begin() + long(decoded.size()), played.end(),
-                            [](uint8_t b) { return b == 0; }))
-        << "silence after the music";
+    EXPECT_TRUE(std::all_of(played.begin() + long(decoded.size()), played.end(), [](uint8_t b) {
+        return b == 0;
+    })) << "silence after the music";
+    EXPECT_EQ(support::readFile(dir.file("calls.log")), support::CALL_LOG_OF_A_RUN)
+        << "the device as asked for, and SDL shut down before the decoder is released";
 }
 
 TEST_F(Show, EscapeDuringTheShowFadesPictureAndSoundOut) {
@@ -185,9 +189,9 @@ TEST_F(Show, EscapeBeforeTheFadeInStillFadesInThenOut) {
 
 TEST_F(Show, StreamShorterThanTheFadeInTickStillEnds) {
     prepare(1.0);
-    const support::ProcessResult result = support::runProcess(
-        {VYX_BINARY}, dir.path(), support::showEnvironment(xvfb->display(), dir.file("audio.raw")),
-        90.0);
+    const support::ProcessResult result =
+        support::runProcess({VYX_BINARY}, dir.path(),
+                            support::showEnvironment(xvfb->display(), dir.file("audio.raw")), 90.0);
     EXPECT_TRUE(result.exited) << "no hang";
     EXPECT_EQ(result.status, 0);
 }

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,12 +21,41 @@ struct StartupCase {
     std::function<void(const support::TempDir&)> prepare;
     const char* out;
     const char* err;
+    const char* callLog = support::CALL_LOG_OF_A_RUN; // null: not looked at
     bool needsDisplay = true;
     std::map<std::string, std::string> extraEnv = {};
 };
 
+// Without the music neither the device nor the decoder is opened, and SDL is
+// shut down by the exit path only.
+constexpr const char* SHUTDOWN_ONLY = "SDL_Quit\n";
+
 void removeFile(const support::TempDir& dir, const char* name) {
     std::remove(dir.file(name).c_str());
+}
+
+// Start-up reads these in this order and stops at the first failure. Each
+// file after `failing` becomes a FIFO, which would block whoever opens it:
+// the run ends in time only if none of them is opened.
+void blockFilesAfter(const support::TempDir& dir, const std::string& failing) {
+    const char* order[] = {"tile.bmp", "warppanel.bmp", "env.bmp",      "font.bmp",
+                           "font.txt", "vyx.raw",       "vyxfatten.raw"};
+    bool after = false;
+    for (const char* name : order) {
+        if (after) {
+            removeFile(dir, name);
+            mkfifo(dir.file(name).c_str(), 0600);
+        }
+        after = after || failing == name;
+    }
+}
+
+// `name` missing, and nothing after it openable.
+std::function<void(const support::TempDir&)> missing(const char* name) {
+    return [name](const support::TempDir& d) {
+        removeFile(d, name);
+        blockFilesAfter(d, name);
+    };
 }
 
 std::vector<uint8_t> bmpWithHeaderSize(uint32_t size) {
@@ -39,43 +68,41 @@ std::vector<uint8_t> bmpWithHeaderSize(uint32_t size) {
 const std::vector<StartupCase>& startupCases() {
     static const std::vector<StartupCase> cases = {
         {"no music", [](auto& d) { removeFile(d, "zove.ogg"); }, "\nERROR opening ogg file", "",
-         false},
+         SHUTDOWN_ONLY, false},
         {"music not Ogg Vorbis",
          [](auto& d) { support::writeFile(d.file("zove.ogg"), "this is not an ogg stream"); },
-         "\nERROR ov_open()\n", "", false},
+         "\nERROR ov_open()\n", "", nullptr, false}, // ov_open cleans up after itself
         {"audio device refuses",
          [](auto&) {},
          "",
          "ERROR - Couldn't open audio (Couldn't open /nonexistent/audio.raw)\n",
+         support::CALL_LOG_OF_A_RUN,
          true,
          {{"SDL_DISKAUDIOFILE", "/nonexistent/audio.raw"}}},
-        {"no tile.bmp", [](auto& d) { removeFile(d, "tile.bmp"); },
-         "\nTexture Not Found : tile.bmp\n", "Failed to open DIB file tile.bmp.\n"},
-        {"no warppanel.bmp", [](auto& d) { removeFile(d, "warppanel.bmp"); },
-         "\nTexture Not Found : warppanel.bmp\n", "Failed to open DIB file warppanel.bmp.\n"},
-        {"no env.bmp", [](auto& d) { removeFile(d, "env.bmp"); },
-         "\nTexture Not Found : env.bmp\n", "Failed to open DIB file env.bmp.\n"},
-        {"no font.bmp", [](auto& d) { removeFile(d, "font.bmp"); },
-         "\nTexture Not Found : font.bmp\n", "Failed to open DIB file font.bmp.\n"},
+        {"no tile.bmp", missing("tile.bmp"), "\nTexture Not Found : tile.bmp\n",
+         "Failed to open DIB file tile.bmp.\n"},
+        {"no warppanel.bmp", missing("warppanel.bmp"), "\nTexture Not Found : warppanel.bmp\n",
+         "Failed to open DIB file warppanel.bmp.\n"},
+        {"no env.bmp", missing("env.bmp"), "\nTexture Not Found : env.bmp\n",
+         "Failed to open DIB file env.bmp.\n"},
+        {"no font.bmp", missing("font.bmp"), "\nTexture Not Found : font.bmp\n",
+         "Failed to open DIB file font.bmp.\n"},
         {"warppanel.bmp with a 108-byte header",
-         [](auto& d) { writeFileBytes(d.file("warppanel.bmp"), bmpWithHeaderSize(108)); },
-         "\nTexture Not Found : warppanel.bmp\n", "Unknown DIB file format.\n"},
-        {"no font.txt", [](auto& d) { removeFile(d, "font.txt"); },
-         "\nERROR OPENING FONT DEF\nERROR initialising font.", ""},
-        {"malformed font.txt",
-         [](auto& d) { support::writeFile(d.file("font.txt"), "a 0 0 16 16 12\nb 1 2 3 4\n"); },
-         "\nERROR PARSING FONT DEF\nERROR initialising font.", ""},
-        // A FIFO would block whoever opens it: the test ends in time only if
-        // the second model is never opened.
-        {"no vyx.raw",
          [](auto& d) {
-             removeFile(d, "vyx.raw");
-             removeFile(d, "vyxfatten.raw");
-             mkfifo(d.file("vyxfatten.raw").c_str(), 0600);
+             writeFileBytes(d.file("warppanel.bmp"), bmpWithHeaderSize(108));
+             blockFilesAfter(d, "warppanel.bmp");
          },
-         "\nERROR opening logo model file", ""},
-        {"no vyxfatten.raw", [](auto& d) { removeFile(d, "vyxfatten.raw"); },
-         "\nERROR opening logo model file 2", ""},
+         "\nTexture Not Found : warppanel.bmp\n", "Unknown DIB file format.\n"},
+        {"no font.txt", missing("font.txt"), "\nERROR OPENING FONT DEF\nERROR initialising font.",
+         ""},
+        {"malformed font.txt",
+         [](auto& d) {
+             support::writeFile(d.file("font.txt"), "a 0 0 16 16 12\nb 1 2 3 4\n");
+             blockFilesAfter(d, "font.txt");
+         },
+         "\nERROR PARSING FONT DEF\nERROR initialising font.", ""},
+        {"no vyx.raw", missing("vyx.raw"), "\nERROR opening logo model file", ""},
+        {"no vyxfatten.raw", missing("vyxfatten.raw"), "\nERROR opening logo model file 2", ""},
     };
     return cases;
 }
@@ -103,15 +130,18 @@ TEST_P(Startup, PrintsItsMessageAndExitsWithZero) {
     for (const auto& [name, value] : c.extraEnv) {
         env[name] = value;
     }
+    env.merge(support::callLogEnvironment(dir.file("calls.log")));
     const support::ProcessResult result = support::runProcess({VYX_BINARY}, dir.path(), env, 60.0);
-    EXPECT_TRUE(result.exited) << c.name;
+    EXPECT_TRUE(result.exited) << c.name << (result.timedOut ? ": a later file was opened" : "");
     EXPECT_EQ(result.status, 0) << c.name;
     EXPECT_EQ(result.out, c.out) << c.name;
     EXPECT_EQ(support::withoutDiskNotice(result.err), c.err) << c.name;
+    if (c.callLog != nullptr) {
+        EXPECT_EQ(support::readFile(dir.file("calls.log")), c.callLog) << c.name;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFailure, Startup,
-                         ::testing::Range(size_t(0), startupCases().size()));
+INSTANTIATE_TEST_SUITE_P(EveryFailure, Startup, ::testing::Range(size_t(0), startupCases().size()));
 
 TEST_F(Startup, ReadsTheWholeLogoBeforeMissingItsShell) {
     // vyx.raw is a FIFO fed by this test: every byte must be taken before the
@@ -135,9 +165,9 @@ TEST_F(Startup, ReadsTheWholeLogoBeforeMissingItsShell) {
             wroteAll = std::fclose(fifo) == 0 && wroteAll;
         }
     });
-    const support::ProcessResult result = support::runProcess(
-        {VYX_BINARY}, dir.path(), support::showEnvironment(xvfb->display(), dir.file("audio.raw")),
-        60.0);
+    const support::ProcessResult result =
+        support::runProcess({VYX_BINARY}, dir.path(),
+                            support::showEnvironment(xvfb->display(), dir.file("audio.raw")), 60.0);
     writer.join();
     EXPECT_TRUE(wroteAll) << "the logo was read to its end";
     EXPECT_EQ(result.status, 0);

@@ -31,7 +31,9 @@ bool drain(int fd, std::string& into) {
     }
 }
 
-void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 } // namespace
 
@@ -80,7 +82,9 @@ ChildProcess::~ChildProcess() {
     close(errFd_);
 }
 
-void ChildProcess::signal(int number) { kill(pid_, number); }
+void ChildProcess::signal(int number) {
+    kill(pid_, number);
+}
 
 ProcessResult ChildProcess::wait(double seconds) {
     ProcessResult result;
@@ -131,6 +135,17 @@ std::map<std::string, std::string> showEnvironment(const std::string& display,
             {"SDL_DISKAUDIODELAY", std::to_string(delayMs)}};
 }
 
+std::map<std::string, std::string> callLogEnvironment(const std::string& logFile) {
+    return {{"LD_PRELOAD", VYX_CALL_LOG_LIBRARY}, {"VYX_CALL_LOG", logFile}};
+}
+
+const char* const CALL_LOG_OF_A_RUN =
+    "SDL_OpenAudio(freq 44100, format 0x8010, channels 2, samples 1024, callback set, "
+    "user data set, obtained none)\n"
+    "SDL_Quit\n"
+    "ov_clear(the audio user data)\n"
+    "SDL_Quit\n";
+
 std::string withoutDiskNotice(const std::string& err) {
     const std::string start = "WARNING: You are using the SDL disk writer audio driver!\n";
     const size_t at = err.find(start);
@@ -154,8 +169,8 @@ Xvfb::Xvfb() {
         dup2(devNull, 1);
         dup2(devNull, 2);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", "-noreset", "-br", "+extension", "GLX", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset", "-br", "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

@@ -67,6 +67,20 @@ TEST(SpeedFactor, ClampsToItsRange) {
     }
 }
 
+TEST(SpeedFactor, QuotientIsRoundedToFloatOnlyOnceAtTheEnd) {
+    // 304 ms over 30 frames: 304 × 70 / 30000 = 0.70933333…, whose nearest
+    // float is 0.70933336; a quotient formed in float arithmetic ends one float
+    // step lower, at 0.7093333.
+    SpeedMeter meter;
+    float factor = 1.0f / 70.0f;
+    for (uint32_t frame = 0; frame < 29; ++frame) {
+        factor = meter.measure(frame * 10, factor);
+    }
+    factor = meter.measure(304, factor);
+    EXPECT_EQ(factor, 0.70933336f);
+    EXPECT_EQ(factor, float(304.0 * 70.0 / 30000.0));
+}
+
 TEST(SpeedFactor, MillisecondCounterWrapsWithoutAGlitch) {
     SpeedMeter meter;
     const double start = 4294967296.0 - 200.0; // wraps 200 ms into the window
