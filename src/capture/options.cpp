@@ -2,20 +2,14 @@
 // mistake that names the option and the word it could not use.
 #include "capture/options.h"
 
+#include "driver/driver.h"
+
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace {
 
 constexpr int MAX_FPS = 1000;
-
-bool parseWhole(const std::string& text, int64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
 
 bool parseSeconds(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
@@ -24,33 +18,27 @@ bool parseSeconds(const std::string& text, double& value) {
            value >= 0.0;
 }
 
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// Reads one option's value into the options; returns the message when it can't.
-using Setter = std::function<std::string(const std::string&, CaptureOptions&)>;
-
-Setter wholeNumber(int64_t low, int64_t high, const char* what,
-                   std::function<void(CaptureOptions&, int64_t)> store) {
-    return [=](const std::string& text, CaptureOptions& options) -> std::string {
+OptionRule wholeNumber(int64_t low, int64_t high, const char* what,
+                       std::function<void(int64_t)> store) {
+    return valueOption([=](const std::string& text) -> std::string {
         int64_t value = 0;
-        if (!parseWhole(text, value) || value < low || value > high) {
+        if (!parseWholeNumber(text, value) || value < low || value > high) {
             return std::string("needs ") + what + ", not " + quoted(text);
         }
-        store(options, value);
+        store(value);
         return "";
-    };
+    });
 }
 
-Setter fileName(std::string CaptureOptions::*field) {
-    return [=](const std::string& text, CaptureOptions& options) -> std::string {
+// A file or folder name, which may be anything but empty.
+OptionRule name(std::string& field, const char* what) {
+    return valueOption([&field, what](const std::string& text) -> std::string {
         if (text.empty()) {
-            return "needs a file name";
+            return std::string("needs ") + what;
         }
-        options.*field = text;
+        field = text;
         return "";
-    };
+    });
 }
 
 std::string setPngTimes(const std::string& text, CaptureOptions& options) {
@@ -75,79 +63,35 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
     return "";
 }
 
-const std::map<std::string, Setter>& setters() {
-    static const std::map<std::string, Setter> table = {
-        {"--data",
-         [](const std::string& text, CaptureOptions& options) -> std::string {
-             if (text.empty()) {
-                 return "needs a folder";
-             }
-             options.dataDir = text;
-             return "";
-         }},
-        {"--out",
-         [](const std::string& text, CaptureOptions& options) -> std::string {
-             if (text.empty()) {
-                 return "needs a folder";
-             }
-             options.outDir = text;
-             return "";
-         }},
-        {"--fps", wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
-                              [](CaptureOptions& o, int64_t v) { o.fps = int(v); })},
-        {"--png-every", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
-                                    [](CaptureOptions& o, int64_t v) { o.pngEvery = v; })},
-        {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
-                                 [](CaptureOptions& o, int64_t v) { o.frameLimit = v; })},
-        {"--png-times", setPngTimes},
-        {"--escape-at",
-         [](const std::string& text, CaptureOptions& options) -> std::string {
-             if (!parseSeconds(text, options.escapeAt)) {
-                 options.escapeAt = -1.0;
-                 return "needs seconds of show time (0 or more), not " + quoted(text);
-             }
-             return "";
-         }},
-        {"--wav", fileName(&CaptureOptions::wavFile)},
-        {"--mp4", fileName(&CaptureOptions::mp4File)},
-        {"--trace", fileName(&CaptureOptions::traceFile)},
-    };
-    return table;
-}
-
 } // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.options.help = true;
-            continue;
-        }
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        const auto setter = setters().find(name);
-        if (arg.rfind("--", 0) != 0 || setter == setters().end()) {
-            parsed.error = arg.rfind("-", 0) == 0 ? "unknown option " + quoted(name)
-                                                  : "unexpected argument " + quoted(arg);
-            return parsed;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            parsed.error = name + " needs a value";
-            return parsed;
-        }
-        const std::string problem = setter->second(value, parsed.options);
-        if (!problem.empty()) {
-            parsed.error = name + " " + problem;
-            return parsed;
-        }
-    }
+    CaptureOptions& o = parsed.options;
+    const OptionTable table = {
+        {"--help", flagOption([&] { o.help = true; })},
+        {"-h", flagOption([&] { o.help = true; })},
+        {"--data", name(o.dataDir, "a folder")},
+        {"--out", name(o.outDir, "a folder")},
+        {"--fps", wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
+                              [&](int64_t v) { o.fps = int(v); })},
+        {"--png-every", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
+                                    [&](int64_t v) { o.pngEvery = v; })},
+        {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
+                                 [&](int64_t v) { o.frameLimit = v; })},
+        {"--png-times", valueOption([&](const std::string& text) { return setPngTimes(text, o); })},
+        {"--escape-at", valueOption([&](const std::string& text) -> std::string {
+             if (!parseSeconds(text, o.escapeAt)) {
+                 o.escapeAt = -1.0;
+                 return "needs seconds of show time (0 or more), not " + quoted(text);
+             }
+             return "";
+         })},
+        {"--wav", name(o.wavFile, "a file name")},
+        {"--mp4", name(o.mp4File, "a file name")},
+        {"--trace", name(o.traceFile, "a file name")},
+    };
+    parsed.error = applyOptions(args, table);
     return parsed;
 }
 

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Decoded PCM bytes per beat tick.
 constexpr int32_t TICK_BYTES = 37770;
@@ -33,11 +37,45 @@ extern Scroller scroller;
 // The current clear colour, as the last tick (or start-up) set it.
 extern float clearColour[4];
 
-// Runs the show from start-up to shutdown in the working directory; always 0.
-int runShow();
+// How the show takes the screen.
+enum class DisplayMode {
+    MODE_SWITCH, // full screen, the display switched to the window's size
+    WINDOW,      // a framed window, no larger than the desktop
+    DESKTOP,     // full screen at the desktop's own resolution
+};
+struct ShowScreen {
+    DisplayMode mode = DisplayMode::MODE_SWITCH;
+    int width = 1024; // the window's size; DESKTOP asks the host for the desktop's
+    int height = 768;
+};
 
-// Sets the fixed projection and camera; every drawing routine draws on it.
-void setUpView();
+// Exit status of a window the desktop can't hold, a mistake in the options.
+constexpr int EXIT_BAD_OPTIONS = 2;
+
+// Runs the show from start-up to shutdown in the working directory. Returns 0,
+// after the show or after a start-up failure it has reported, or
+// EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop.
+int runShow(const ShowScreen& screen = {});
+
+// A rectangle of the target in pixels, from its bottom-left corner as GL counts.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The picture's place in a width x height target (both 1 or more): the
+// largest 4:3 rectangle centred in it, as wide as the target when the target is
+// narrower than 4:3 and as high as it otherwise. A pixel left over by the
+// centring goes to the right or top bar.
+PixelRect fitPicture(int width, int height);
+
+// Sets the fixed projection and camera for a width x height target, with the
+// picture in its fitted viewport; every drawing routine draws on it. Where the
+// picture leaves bars, the scissor test keeps the show's drawing off them.
+void setUpView(int width, int height);
 
 // The speed-factor measurement: frames are counted in windows of at least 30
 // frames and 300 ms, and each closed window sets the factor.
@@ -51,10 +89,14 @@ struct SpeedMeter {
     float measure(uint32_t now, float current);
 };
 
-// Clears colour and depth and sets the render state every frame starts with:
-// depth test, back faces culled, counter-clockwise front faces, lighting.
-// Everything else stays as the previous frame's drawing left it.
+// Paints the bars (if any) black, clears the picture's colour and depth and sets
+// the render state every frame starts with: depth test, back faces culled,
+// counter-clockwise front faces, lighting. Everything else, the clear colour
+// included, stays as the previous frame's drawing left it.
 void beginFrame();
+// Paints the bars beside or above the picture black whatever the clear colour,
+// and leaves the scissor box on the picture; nothing when there are no bars.
+void clearBars();
 
 // Draws and presents frames until the show has finished (or a second quit
 // request ends it at once).
@@ -65,6 +107,55 @@ void drainBeatTicks();
 
 // Runs the rules of beat tick beatState.tickIndex; decodedBytes >= TICK_BYTES.
 void runBeatTick();
+
+// The command line, read the same way by vyx and vyx-capture: a table of
+// options; "--name value" or "--name=value" for an option that needs a value,
+// only "--name=value" for one whose value may be left out; a later repeat of
+// an option replaces the earlier one; and one message for the first mistake,
+// naming the option and the word it could not use.
+enum class OptionValue { NONE, OPTIONAL, REQUIRED };
+struct OptionRule {
+    OptionValue value = OptionValue::NONE;
+    // Takes the option's value (empty when none was given); returns "", or
+    // what is wrong with the value, which the message puts after the name.
+    std::function<std::string(const std::optional<std::string>& value)> apply;
+};
+using OptionTable = std::map<std::string, OptionRule>;
+// An option without a value, which runs `set`.
+OptionRule flagOption(std::function<void()> set);
+// An option that needs a value, given to `set` as it was written.
+OptionRule valueOption(std::function<std::string(const std::string& value)> set);
+// Applies each argument's rule in order; returns the first mistake's message,
+// or "" when every argument was used.
+std::string applyOptions(const std::vector<std::string>& args, const OptionTable& table);
+
+// `text` as a whole number, every character of it; false for anything else.
+bool parseWholeNumber(const std::string& text, int64_t& value);
+// `text` as WIDTHxHEIGHT, two whole numbers of 1 or more; false for anything else.
+bool parseSize(const std::string& text, int& width, int& height);
+// `text` in single quotes, the way messages show a word they could not use.
+std::string quoted(const std::string& text);
+
+// What vyx's command line asks for.
+struct ShowOptions {
+    ShowScreen screen;
+    bool help = false;
+    bool version = false;
+};
+// The outcome of parsing: `error` is empty exactly when `options` holds.
+struct ParsedShowOptions {
+    ShowOptions options;
+    std::string error;
+};
+// Smallest window --window accepts.
+constexpr int MIN_WINDOW_WIDTH = 320;
+constexpr int MIN_WINDOW_HEIGHT = 240;
+// Parses vyx's arguments after the program name; no arguments is the show as
+// it always was (MODE_SWITCH at 1024x768).
+ParsedShowOptions parseShowOptions(const std::vector<std::string>& args);
+// What --help and --version print.
+std::string showHelpText();
+std::string showVersionText();
 
 // Lets a caller watch the show (the capture tool's trace): called on the main
 // thread after each tick's rules have run and after each presented frame.

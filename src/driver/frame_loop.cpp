@@ -60,6 +60,7 @@ void drainBeatTicks() {
 }
 
 void beginFrame() {
+    clearBars();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);

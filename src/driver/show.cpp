@@ -16,8 +16,6 @@ float clearColour[4] = {0.2f, 0.2f, 0.5f, 0.0f};
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
 constexpr uint32_t GL_ERROR_PAUSE_MS = 5000;
 
 bool setGlAttributes() {
@@ -58,24 +56,39 @@ bool loadModels() {
     return true;
 }
 
-} // namespace
-
-void setUpView() {
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    glFrustum(-2.0 / 3.0, 2.0 / 3.0, -0.5, 0.5, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -15.0f);
+// The window's size for `screen`, the desktop's where the mode takes it; false
+// after a message when the desktop can't give it. `status` says whether that
+// was a mistake in the options.
+bool windowSize(const ShowScreen& screen, int& width, int& height, int& status) {
+    width = screen.width;
+    height = screen.height;
+    if (screen.mode == DisplayMode::MODE_SWITCH) {
+        return true;
+    }
+    int desktopWidth = 0, desktopHeight = 0;
+    const bool known = platform::desktopSize(desktopWidth, desktopHeight);
+    if (screen.mode == DisplayMode::DESKTOP) {
+        if (!known) {
+            std::fprintf(stderr, "vyx: the desktop's size is unknown (%s)\n",
+                         platform::lastError());
+            return false;
+        }
+        width = desktopWidth;
+        height = desktopHeight;
+        return true;
+    }
+    if (known && (width > desktopWidth || height > desktopHeight)) {
+        std::fprintf(stderr, "vyx: a %dx%d window is larger than the desktop (%dx%d)\n", width,
+                     height, desktopWidth, desktopHeight);
+        status = EXIT_BAD_OPTIONS;
+        return false;
+    }
+    return true;
 }
-
-namespace {
 
 // Start-up in its fixed order; false at the first failure, whose message has
 // been printed.
-bool startUp(MusicStream& music) {
+bool startUp(MusicStream& music, const ShowScreen& screen, int& status) {
     if (!openMusic(music)) {
         return false;
     }
@@ -84,6 +97,10 @@ bool startUp(MusicStream& music) {
         return false;
     }
     platform::shutdownAtExit();
+    int width = 0, height = 0;
+    if (!windowSize(screen, width, height, status)) {
+        return false;
+    }
     if (!openAudioDevice(music)) {
         return false;
     }
@@ -91,11 +108,15 @@ bool startUp(MusicStream& music) {
         std::fprintf(stderr, "\nUnable to set gl attribs.");
         return false;
     }
-    if (!platform::openWindow(SCREEN_WIDTH, SCREEN_HEIGHT, 24)) {
-        std::fprintf(stderr, "\nUnable to set 1024x768 video: %s", platform::lastError());
+    const platform::WindowMode windowMode = screen.mode == DisplayMode::WINDOW
+                                                ? platform::WindowMode::FRAMED
+                                                : platform::WindowMode::FULL_SCREEN;
+    if (!platform::openWindow(width, height, 24, windowMode)) {
+        std::fprintf(stderr, "\nUnable to set %dx%d video: %s", width, height,
+                     platform::lastError());
         return false;
     }
-    setUpView();
+    setUpView(width, height);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         std::printf("\nglGetError() = %x\n", error);
@@ -110,11 +131,12 @@ bool startUp(MusicStream& music) {
 
 } // namespace
 
-int runShow() {
+int runShow(const ShowScreen& screen) {
     // The decoder is the audio callback's user data: it lives here, in place,
     // until the device has been closed.
     MusicStream music;
-    if (startUp(music)) {
+    int status = 0;
+    if (startUp(music, screen, status)) {
         createSceneObjects();
         scroller = Scroller();
         beatState = BeatState();
@@ -124,5 +146,5 @@ int runShow() {
     // The device goes first: fillAudio reads from the decoder.
     platform::shutdown();
     closeMusic(music);
-    return 0;
+    return status;
 }

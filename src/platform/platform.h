@@ -36,9 +36,16 @@ void unlockAudio();
 enum class GlAttribute { RED_SIZE, GREEN_SIZE, BLUE_SIZE, DEPTH_SIZE, DOUBLEBUFFER, SWAP_CONTROL };
 // Requests a framebuffer property before the window opens; false when refused.
 bool setGlAttribute(GlAttribute attribute, int value);
-// Opens the full-screen width x height window with its GL context made
-// current; false when the mode can't be set.
-bool openWindow(int width, int height, int bitsPerPixel);
+// The desktop's current resolution, asked before a window opens; false when
+// the host can't tell (lastError() says why).
+bool desktopSize(int& width, int& height);
+enum class WindowMode {
+    FULL_SCREEN, // borderless over the whole screen, the display switched to its size if need be
+    FRAMED,      // an ordinary window with the desktop's frame
+};
+// Opens the width x height window with its GL context made current; false
+// when the mode can't be set.
+bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode);
 void setCaption(const char* title);
 void hideCursor();
 // Presents the frame just drawn.

@@ -125,7 +125,13 @@ bool setGlAttribute(GlAttribute attribute, int value) {
     return true;
 }
 
-bool openWindow(int width, int height, int) {
+bool desktopSize(int&, int&) {
+    std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
+    return false;
+}
+
+// The pbuffer is the window whatever the mode: nothing else is on show.
+bool openWindow(int width, int height, int, WindowMode) {
     if (host.settings.refuseWindow) {
         std::snprintf(host.error, sizeof host.error, "video mode refused by the settings");
         return false;

@@ -28,7 +28,13 @@ SDL_GLattr sdlAttribute(GlAttribute attribute) {
 
 } // namespace
 
-bool init() { return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0; }
+bool init() {
+    // Only the X11 driver offers OpenGL here. Left to choose, SDL would fall
+    // back without a display to a text-mode driver that takes over the terminal
+    // before the window fails; a driver the person chose is kept.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0;
+}
 
 void shutdownAtExit() { std::atexit(SDL_Quit); }
 
@@ -56,9 +62,22 @@ bool setGlAttribute(GlAttribute attribute, int value) {
     return SDL_GL_SetAttribute(sdlAttribute(attribute), value) == 0;
 }
 
-bool openWindow(int width, int height, int bitsPerPixel) {
-    return SDL_SetVideoMode(width, height, bitsPerPixel,
-                            SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN) != nullptr;
+bool desktopSize(int& width, int& height) {
+    // Before the first SDL_SetVideoMode this is the display's mode as it is.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info == nullptr || info->current_w <= 0 || info->current_h <= 0) {
+        SDL_SetError("the video driver does not tell the desktop's size");
+        return false;
+    }
+    width = info->current_w;
+    height = info->current_h;
+    return true;
+}
+
+bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode) {
+    const Uint32 flags =
+        mode == WindowMode::FULL_SCREEN ? SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN : SDL_OPENGL;
+    return SDL_SetVideoMode(width, height, bitsPerPixel, flags) != nullptr;
 }
 
 void setCaption(const char* title) { SDL_WM_SetCaption(title, nullptr); }

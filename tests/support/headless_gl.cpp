@@ -13,16 +13,21 @@
 
 namespace support {
 
-void openHeadlessGl() {
-    static bool opened = false;
-    if (!opened) {
+void openHeadlessGl(int width, int height) {
+    static int openedWidth = 0, openedHeight = 0;
+    if (openedWidth == 0) {
         platform::headless::configure({});
-        if (!platform::init() || !platform::openWindow(1024, 768, 24)) {
+        if (!platform::init() ||
+            !platform::openWindow(width, height, 24, platform::WindowMode::FULL_SCREEN)) {
             std::abort();
         }
-        opened = true;
+        openedWidth = width;
+        openedHeight = height;
     }
-    setUpView();
+    if (width != openedWidth || height != openedHeight) {
+        std::abort();
+    }
+    setUpView(width, height);
     beginFrame();
 }
 
@@ -71,12 +76,14 @@ std::array<uint8_t, 4> readPixel(int x, int y) {
     return pixel;
 }
 
-std::vector<uint8_t> readPicture() {
-    std::vector<uint8_t> picture(1024 * 768 * 3);
+std::vector<uint8_t> readPicture() { return readPixels(0, 0, 1024, 768); }
+
+std::vector<uint8_t> readPixels(int x, int y, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
-    return picture;
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 std::array<double, 2> project(double x, double y, double z) {
@@ -97,7 +104,10 @@ std::array<double, 2> project(double x, double y, double z) {
             clip[r] += projection[c * 4 + r] * eye[c];
         }
     }
-    return {(clip[0] / clip[3] + 1.0) * 512.0, (clip[1] / clip[3] + 1.0) * 384.0};
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {viewport[0] + (clip[0] / clip[3] + 1.0) * 0.5 * viewport[2],
+            viewport[1] + (clip[1] / clip[3] + 1.0) * 0.5 * viewport[3]};
 }
 
 } // namespace support

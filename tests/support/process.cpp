@@ -38,7 +38,8 @@ void setNonBlocking(int fd) {
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                           const std::map<std::string, std::string>& env) {
+                           const std::map<std::string, std::string>& env,
+                           const std::vector<std::string>& unset) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) {
         std::abort();
@@ -56,6 +57,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
         }
         for (const auto& [name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
+        }
+        for (const std::string& name : unset) {
+            unsetenv(name.c_str());
         }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
@@ -121,8 +125,9 @@ ProcessResult ChildProcess::wait(double seconds) {
 }
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                         const std::map<std::string, std::string>& env, double seconds) {
-    ChildProcess child(argv, workingDir, env);
+                         const std::map<std::string, std::string>& env, double seconds,
+                         const std::vector<std::string>& unset) {
+    ChildProcess child(argv, workingDir, env, unset);
     return child.wait(seconds);
 }
 
@@ -156,21 +161,23 @@ std::string withoutDiskNotice(const std::string& err) {
     return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 3));
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(int width, int height) {
     // -displayfd lets the server pick a free display and say which once it is ready.
     int ready[2];
     if (pipe(ready) != 0) {
         std::abort();
     }
+    const std::string fd = std::to_string(ready[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_ = fork();
     if (pid_ == 0) {
         close(ready[0]);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, 1);
         dup2(devNull, 2);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", "-noreset", "-br", "+extension", "GLX", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", "-br", "+extension", "GLX",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

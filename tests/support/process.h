@@ -20,9 +20,11 @@ struct ProcessResult {
 
 class ChildProcess {
 public:
-    // Starts `argv` in `workingDir` with `env` added to this process's environment.
+    // Starts `argv` in `workingDir` with `env` added to this process's
+    // environment and the variables named in `unset` taken out of it.
     ChildProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                 const std::map<std::string, std::string>& env = {});
+                 const std::map<std::string, std::string>& env = {},
+                 const std::vector<std::string>& unset = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -41,13 +43,14 @@ private:
 
 // Runs to the end (or `seconds`) and returns what the child printed.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                         const std::map<std::string, std::string>& env = {},
-                         double seconds = 120.0);
+                         const std::map<std::string, std::string>& env = {}, double seconds = 120.0,
+                         const std::vector<std::string>& unset = {});
 
-// A private X server (1024x768x24, GLX through Mesa) on a free display.
+// A private X server (24 bits, GLX through Mesa) on a free display, its
+// screen 1024x768 unless asked otherwise.
 class Xvfb {
 public:
-    Xvfb();
+    explicit Xvfb(int width = 1024, int height = 768);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

@@ -1,4 +1,5 @@
-// Screen reads through Xlib: the root window holds the show's full-screen window.
+// Screen reads through Xlib: the root window holds the show's window, framed
+// or full-screen.
 #include "support/screen.h"
 
 #include <X11/Xlib.h>
@@ -8,30 +9,83 @@
 
 namespace support {
 
-int brightestPixel(const std::string& display) {
+int ScreenImage::brightestInColumns(int x0, int x1) const {
+    int brightest = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+            const uint8_t* pixel = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            brightest = std::max({brightest, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+        }
+    }
+    return brightest;
+}
+
+ScreenImage grabScreen(const std::string& display) {
+    ScreenImage screen;
     Display* connection = XOpenDisplay(display.c_str());
     if (connection == nullptr) {
-        return -1;
+        return screen;
     }
     const Window root = DefaultRootWindow(connection);
     XWindowAttributes attributes;
     XGetWindowAttributes(connection, root, &attributes);
     XImage* image = XGetImage(connection, root, 0, 0, unsigned(attributes.width),
                               unsigned(attributes.height), AllPlanes, ZPixmap);
-    int brightest = -1;
     if (image != nullptr) {
-        brightest = 0;
-        for (int y = 0; y < attributes.height; y += 2) {
-            for (int x = 0; x < attributes.width; x += 2) {
+        screen.width = attributes.width;
+        screen.height = attributes.height;
+        screen.rgb.resize(size_t(screen.width) * size_t(screen.height) * 3);
+        uint8_t* out = screen.rgb.data();
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
                 const unsigned long pixel = XGetPixel(image, x, y);
-                brightest = std::max({brightest, int((pixel >> 16) & 0xFF),
-                                      int((pixel >> 8) & 0xFF), int(pixel & 0xFF)});
+                *out++ = uint8_t((pixel >> 16) & 0xFF);
+                *out++ = uint8_t((pixel >> 8) & 0xFF);
+                *out++ = uint8_t(pixel & 0xFF);
             }
         }
         XDestroyImage(image);
     }
     XCloseDisplay(connection);
-    return brightest;
+    return screen;
+}
+
+int brightestPixel(const std::string& display) {
+    const ScreenImage screen = grabScreen(display);
+    return screen.width == 0 ? -1 : screen.brightestInColumns(0, screen.width);
+}
+
+std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
+    std::vector<TopLevelWindow> windows;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) {
+        return windows;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(connection, children[i], &attributes)) {
+                continue;
+            }
+            TopLevelWindow window;
+            char* name = nullptr;
+            if (XFetchName(connection, children[i], &name) && name != nullptr) {
+                window.name = name;
+                XFree(name);
+            }
+            window.width = attributes.width;
+            window.height = attributes.height;
+            window.mapped = attributes.map_state == IsViewable;
+            window.overrideRedirect = attributes.override_redirect;
+            windows.push_back(window);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(connection);
+    return windows;
 }
 
 } // namespace support

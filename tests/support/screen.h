@@ -1,12 +1,38 @@
-// What an X display shows, for the e2e tests of the real program.
+// What an X display shows, for the e2e tests of the real program: the root
+// window's pixels and the show's windows as the server sees them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace support {
+
+// The root window's picture as RGB rows, top row first.
+struct ScreenImage {
+    int width = 0; // 0 when the display could not be read
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    // The brightest channel value (0..255) in the columns x0 to x1 - 1 of
+    // every row; -1 when there are none.
+    int brightestInColumns(int x0, int x1) const;
+};
+ScreenImage grabScreen(const std::string& display);
 
 // The brightest channel value (0..255) of any pixel of the display's root
 // window, or -1 when the display can't be read.
 int brightestPixel(const std::string& display);
+
+// A window that is a direct child of the root window.
+struct TopLevelWindow {
+    std::string name; // WM_NAME, empty when it has none
+    int width = 0;
+    int height = 0;
+    bool mapped = false;
+    bool overrideRedirect = false; // placed by the program itself, past any window manager
+};
+// Every top-level window of the display, bottom of the stack first.
+std::vector<TopLevelWindow> topLevelWindows(const std::string& display);
 
 } // namespace support

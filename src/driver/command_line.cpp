@@ -1,0 +1,86 @@
+// Command lines read from a table of options, shared by vyx and vyx-capture
+// so that both take their options and report their mistakes the same way.
+#include "driver/driver.h"
+
+#include <charconv>
+
+OptionRule flagOption(std::function<void()> set) {
+    return {OptionValue::NONE, [set](const std::optional<std::string>&) -> std::string {
+                set();
+                return "";
+            }};
+}
+
+OptionRule valueOption(std::function<std::string(const std::string& value)> set) {
+    return {OptionValue::REQUIRED,
+            [set](const std::optional<std::string>& value) { return set(*value); }};
+}
+
+std::string applyOptions(const std::vector<std::string>& args, const OptionTable& table) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const auto rule = table.find(name);
+        if (rule == table.end()) {
+            if (arg.rfind("-", 0) == 0) {
+                return "unknown option " + quoted(name);
+            }
+            const auto previous = i > 0 ? table.find(args[i - 1]) : table.end();
+            if (previous != table.end() && previous->second.value == OptionValue::OPTIONAL) {
+                return "unexpected argument " + quoted(arg) + ": a value of " + previous->first +
+                       " follows '=', as in " + previous->first + "=" + arg;
+            }
+            return "unexpected argument " + quoted(arg);
+        }
+        std::optional<std::string> value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        }
+        switch (rule->second.value) {
+        case OptionValue::NONE:
+            if (value) {
+                return name + " takes no value";
+            }
+            break;
+        case OptionValue::OPTIONAL:
+            break;
+        case OptionValue::REQUIRED:
+            if (!value) {
+                if (i + 1 == args.size()) {
+                    return name + " needs a value";
+                }
+                value = args[++i];
+            }
+            break;
+        }
+        const std::string problem = rule->second.apply(value);
+        if (!problem.empty()) {
+            return name + " " + problem;
+        }
+    }
+    return "";
+}
+
+bool parseWholeNumber(const std::string& text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const size_t times = text.find('x');
+    int64_t w = 0, h = 0;
+    if (times == std::string::npos || !parseWholeNumber(text.substr(0, times), w) ||
+        !parseWholeNumber(text.substr(times + 1), h) || w < 1 || h < 1 || w > INT32_MAX ||
+        h > INT32_MAX) {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}

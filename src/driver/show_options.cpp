@@ -1,0 +1,83 @@
+// vyx's command line: none for the show as it always was, or one way of
+// taking the screen (a window, or the desktop as it is), and --help, --version.
+#include "driver/driver.h"
+
+namespace {
+
+// The option that chose the display mode so far, to refuse a second one.
+struct ModeChoice {
+    std::string option;
+
+    std::string choose(const std::string& name) {
+        if (!option.empty() && option != name) {
+            return "can't be used with " + option;
+        }
+        option = name;
+        return "";
+    }
+};
+
+} // namespace
+
+ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
+    ParsedShowOptions parsed;
+    ShowOptions& options = parsed.options;
+    ModeChoice mode;
+    const OptionTable table = {
+        {"--help", flagOption([&] { options.help = true; })},
+        {"-h", flagOption([&] { options.help = true; })},
+        {"--version", flagOption([&] { options.version = true; })},
+        {"--window",
+         {OptionValue::OPTIONAL,
+          [&](const std::optional<std::string>& value) -> std::string {
+              if (std::string clash = mode.choose("--window"); !clash.empty()) {
+                  return clash;
+              }
+              ShowScreen window{DisplayMode::WINDOW}; // 1024x768 unless given
+              if (value && !parseSize(*value, window.width, window.height)) {
+                  return "needs a size WIDTHxHEIGHT such as 1280x720, not " + quoted(*value);
+              }
+              if (window.width < MIN_WINDOW_WIDTH || window.height < MIN_WINDOW_HEIGHT) {
+                  return "needs a size of at least 320x240, not " + quoted(*value);
+              }
+              options.screen = window;
+              return "";
+          }}},
+        {"--desktop",
+         {OptionValue::NONE,
+          [&](const std::optional<std::string>&) -> std::string {
+              if (std::string clash = mode.choose("--desktop"); !clash.empty()) {
+                  return clash;
+              }
+              options.screen = {DisplayMode::DESKTOP, 0, 0};
+              return "";
+          }}},
+    };
+    parsed.error = applyOptions(args, table);
+    return parsed;
+}
+
+std::string showHelpText() {
+    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop]\n"
+           "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
+           "rows of cubes, a lit logo and a scroller of letter cubes. It reads its data\n"
+           "files (zove.ogg, the pictures, font.txt, the models) from the working folder.\n"
+           "Escape, or closing the window, fades picture and sound out and ends the show.\n"
+           "\n"
+           "With no option the show takes the whole screen at 1024x768, switching the\n"
+           "display to that mode.\n"
+           "  --window[=WxH]  play in a framed window, 1024x768 unless given, from\n"
+           "                  320x240 up to the desktop's size\n"
+           "  --desktop       take the whole screen at the desktop's own resolution,\n"
+           "                  without changing the display mode\n"
+           "  --help          this text\n"
+           "  --version       the version\n"
+           "The picture keeps its 4:3 shape, with black bars beside or above it.\n"
+           "\n"
+           "Exit status: 0 after the show, or after a start-up failure it has reported;\n"
+           "2 for a mistake in the options.\n";
+}
+
+std::string showVersionText() {
+    return "vyx " VYX_VERSION "\n";
+}

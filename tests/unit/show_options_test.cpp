@@ -1,0 +1,110 @@
+// vyx's command line: no arguments is the show as it always was; each good
+// command line gives its screen, each mistake its exact message.
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ShowOptions, NoArgumentsAreTheFullScreenModeSwitchAt1024x768) {
+    const ParsedShowOptions parsed = parseShowOptions({});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::MODE_SWITCH);
+    EXPECT_EQ(parsed.options.screen.width, 1024);
+    EXPECT_EQ(parsed.options.screen.height, 768);
+    EXPECT_FALSE(parsed.options.help);
+    EXPECT_FALSE(parsed.options.version);
+}
+
+TEST(ShowOptions, EachGoodCommandLineGivesItsScreen) {
+    const struct {
+        Args args;
+        DisplayMode mode;
+        int width;
+        int height;
+    } cases[] = {
+        {{"--window"}, DisplayMode::WINDOW, 1024, 768},
+        {{"--window=640x480"}, DisplayMode::WINDOW, 640, 480},
+        {{"--window=320x240"}, DisplayMode::WINDOW, 320, 240},
+        {{"--window=1921x1079"}, DisplayMode::WINDOW, 1921, 1079},
+        {{"--window=800x600", "--window=1280x720"}, DisplayMode::WINDOW, 1280, 720},
+        {{"--window=800x600", "--window"}, DisplayMode::WINDOW, 1024, 768},
+        {{"--desktop"}, DisplayMode::DESKTOP, 0, 0},
+        {{"--desktop", "--desktop"}, DisplayMode::DESKTOP, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ParsedShowOptions parsed = parseShowOptions(c.args);
+        const std::string args = ::testing::PrintToString(c.args);
+        ASSERT_EQ(parsed.error, "") << args;
+        EXPECT_EQ(parsed.options.screen.mode, c.mode) << args;
+        EXPECT_EQ(parsed.options.screen.width, c.width) << args;
+        EXPECT_EQ(parsed.options.screen.height, c.height) << args;
+    }
+}
+
+TEST(ShowOptions, HelpAndVersionAreFlagsBesideTheScreen) {
+    const ParsedShowOptions parsed = parseShowOptions({"--window=800x600", "--version", "-h"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.help);
+    EXPECT_TRUE(parsed.options.version);
+    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::WINDOW);
+    EXPECT_TRUE(parseShowOptions({"--help"}).options.help);
+}
+
+TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
+    const struct {
+        Args args;
+        const char* message;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"-w"}, "unknown option '-w'"},
+        {{"--"}, "unknown option '--'"},
+        {{"zove.ogg"}, "unexpected argument 'zove.ogg'"},
+        {{"--window", "640x480"},
+         "unexpected argument '640x480': a value of --window follows '=', as in "
+         "--window=640x480"},
+        {{"--window="}, "--window needs a size WIDTHxHEIGHT such as 1280x720, not ''"},
+        {{"--window=640"}, "--window needs a size WIDTHxHEIGHT such as 1280x720, not '640'"},
+        {{"--window=640X480"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '640X480'"},
+        {{"--window=640x480x2"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '640x480x2'"},
+        {{"--window=x480"}, "--window needs a size WIDTHxHEIGHT such as 1280x720, not 'x480'"},
+        {{"--window=-640x480"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '-640x480'"},
+        {{"--window=640.5x480"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '640.5x480'"},
+        {{"--window=99999999999x480"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '99999999999x480'"},
+        {{"--window=640x99999999999"},
+         "--window needs a size WIDTHxHEIGHT such as 1280x720, not '640x99999999999'"},
+        {{"--window=319x240"}, "--window needs a size of at least 320x240, not '319x240'"},
+        {{"--window=320x239"}, "--window needs a size of at least 320x240, not '320x239'"},
+        {{"--desktop=yes"}, "--desktop takes no value"},
+        {{"--help=all"}, "--help takes no value"},
+        {{"--window", "--desktop"}, "--desktop can't be used with --window"},
+        {{"--desktop", "--window=800x600"}, "--window can't be used with --desktop"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseShowOptions(c.args).error, c.message)
+            << "arguments: " << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(ShowOptions, HelpNamesEveryOptionAndVersionIsOneLine) {
+    const std::string help = showHelpText();
+    for (const char* option : {"--window[=WxH]", "--desktop", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    const std::string version = showVersionText();
+    EXPECT_EQ(version.rfind("vyx ", 0), 0u);
+    EXPECT_EQ(version.find('\n'), version.size() - 1);
+}
+
+} // namespace
