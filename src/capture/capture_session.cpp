@@ -1,51 +1,49 @@
-// Everything here runs on the show's main thread: the headless host calls the
-// audio sink from inside the buffer swap, and the driver's hooks run after
-// each tick and each presented frame.
+// Everything here runs on the show's main thread, abandon() excepted: the
+// headless host calls the audio sink from inside the buffer swap, and the
+// driver's hooks run after each tick and each presented frame.
 #include "capture/capture_session.h"
 
+#include "capture/stop_signals.h"
 #include "driver/driver.h"
 #include "music/music.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 CaptureSession::CaptureSession(const CaptureOptions& options, const std::string& outDir,
-                               const ShowLengthHints& hints)
-    : options_(options), outDir_(outDir), progress_(hints) {
+                               const ShowLengthHints& hints, StagedOutputs& staged)
+    : options_(options), outDir_(outDir), staged_(staged),
+      progress_(hints, isatty(STDERR_FILENO) != 0) {
     for (double seconds : options_.pngTimes) {
         pngFrames_.insert(firstFrameAtOrAfter(seconds, options_.fps));
     }
 }
 
 bool CaptureSession::open(std::string& error) {
-    if (!options_.wavFile.empty() && !wav_.open(outputPath(outDir_, options_.wavFile), error)) {
-        return false;
+    if (!options_.wavFile.empty()) {
+        const std::string name = outputPath(outDir_, options_.wavFile);
+        const std::string path = staged_.stage(name, error);
+        if (path.empty() || !wav_.open(path, name, error)) {
+            return false;
+        }
     }
-    if (!options_.traceFile.empty() &&
-        !trace_.open(outputPath(outDir_, options_.traceFile), error)) {
-        return false;
+    if (!options_.traceFile.empty()) {
+        const std::string name = outputPath(outDir_, options_.traceFile);
+        const std::string path = staged_.stage(name, error);
+        if (path.empty() || !trace_.open(path, name, error)) {
+            return false;
+        }
     }
     if (!options_.mp4File.empty()) {
-        // ffmpeg itself starts with the first frame, so that a show that fails
-        // to start leaves no half-made video behind; whether it could write the
-        // file is found out now, while the message can still come first.
-        const std::string path = outputPath(outDir_, options_.mp4File);
-        std::FILE* probe = std::fopen(path.c_str(), "wb");
-        if (probe == nullptr) {
-            error = "cannot create " + path + ": " + std::strerror(errno);
+        // ffmpeg writes this file once the first frame is there.
+        mp4Path_ = staged_.stage(outputPath(outDir_, options_.mp4File), error);
+        if (mp4Path_.empty()) {
             return false;
         }
-        std::fclose(probe);
-        std::remove(path.c_str());
-        if (!programInPath("ffmpeg")) {
-            error = FFMPEG_MISSING;
-            return false;
-        }
-        mp4_ = std::make_unique<FfmpegPipe>();
     }
     return true;
 }
@@ -53,6 +51,7 @@ bool CaptureSession::open(std::string& error) {
 void CaptureSession::install() {
     platform::headless::Settings settings;
     settings.framesPerSecond = double(options_.fps);
+    settings.softwareRendering = !options_.gpu;
     if (options_.escapeAt >= 0.0) {
         settings.escapeAtFrame = firstFrameAtOrAfter(options_.escapeAt, options_.fps);
     }
@@ -91,7 +90,7 @@ void CaptureSession::onAudio(const uint8_t* bytes, int len, double playMs) {
     if (!options_.wavFile.empty() && !wav_.write(bytes, size_t(len))) {
         fail(""); // closing the file reports why
     }
-    if (mp4_) {
+    if (!mp4Path_.empty()) {
         audioTrack_.addBuffer(bytes, len, playMs);
     }
 }
@@ -117,6 +116,28 @@ void CaptureSession::readFrame() {
     }
 }
 
+void CaptureSession::writeMp4Frame(int64_t frame) {
+    const std::string name = outputPath(outDir_, options_.mp4File);
+    std::string error;
+    if (frame == 0) {
+        mp4Running_ = mp4_.start(mp4Path_, CAPTURE_WIDTH, CAPTURE_HEIGHT, options_.fps, error);
+        if (!mp4Running_) {
+            fail("cannot write " + name + ": " + error);
+            return;
+        }
+    }
+    if (!mp4Running_) {
+        return;
+    }
+    // The sound up to this frame's end first: ffmpeg reads both pipes in step.
+    audioChunk_.clear();
+    audioTrack_.takeUntil(AudioTrack::sampleAtFrame(frame + 1, options_.fps), audioChunk_);
+    if (!mp4_.writeAudio(audioChunk_.data(), audioChunk_.size()) ||
+        !mp4_.writeVideo(picture_.pixels.data(), picture_.pixels.size())) {
+        fail(""); // finishing ffmpeg reports why
+    }
+}
+
 void CaptureSession::onFrame() {
     const int64_t frame = platform::headless::frameCount() - 1;
     if (!options_.traceFile.empty() && !trace_.writeFrame(frame)) {
@@ -124,36 +145,28 @@ void CaptureSession::onFrame() {
     }
     const bool png =
         (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
-    if (png || mp4_) {
+    if (png || !mp4Path_.empty()) {
         readFrame();
     }
     if (png) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+        const std::string finalPath = outDir_ + "/" + name;
         std::string error;
-        if (!writePng(outDir_ + "/" + name, picture_, error)) {
+        const std::string path = staged_.stage(finalPath, error);
+        if (path.empty() || !writePng(path, finalPath, picture_, error)) {
             fail(error);
         }
     }
-    if (mp4_ && frame == 0) {
-        std::string error;
-        if (!mp4_->start(outputPath(outDir_, options_.mp4File), CAPTURE_WIDTH, CAPTURE_HEIGHT,
-                         options_.fps, error)) {
-            mp4_.reset();
-            fail(error);
-        }
-    }
-    if (mp4_) {
-        // The sound up to this frame's end first: ffmpeg reads both pipes in step.
-        audioChunk_.clear();
-        audioTrack_.takeUntil(AudioTrack::sampleAtFrame(frame + 1, options_.fps), audioChunk_);
-        if (!mp4_->writeAudio(audioChunk_.data(), audioChunk_.size()) ||
-            !mp4_->writeVideo(picture_.pixels.data(), picture_.pixels.size())) {
-            fail("ffmpeg stopped taking frames");
-        }
+    if (!mp4Path_.empty()) {
+        writeMp4Frame(frame);
     }
     if (options_.frameLimit > 0 && frame + 1 >= options_.frameLimit) {
         showFinished = true; // the limit ends the run like the show's own end would
+    }
+    if (stoppedBy_ == 0 && stop_signals::received() != 0) {
+        stoppedBy_ = stop_signals::received();
+        showFinished = true; // this frame is the last; every output then closes as usual
     }
     progress_.update(frame + 1, platform::headless::audioStartMs());
 }
@@ -173,9 +186,12 @@ bool CaptureSession::finish(std::string& error) {
     if (!trace_.close(problem)) {
         note(problem);
     }
-    if (mp4_ && !mp4_->finish(problem)) {
-        note(problem);
+    if (mp4Running_ && !mp4_.finish(problem)) {
+        note("cannot write " + outputPath(outDir_, options_.mp4File) + ": " + problem);
     }
+    mp4Running_ = false;
     error = problems;
     return problems.empty();
 }
+
+void CaptureSession::abandon() { mp4_.kill(); }

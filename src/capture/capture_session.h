@@ -7,10 +7,10 @@
 #include "capture/options.h"
 #include "capture/png_file.h"
 #include "capture/progress.h"
+#include "capture/staged_outputs.h"
 #include "capture/trace.h"
 #include "capture/wav_writer.h"
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,20 +21,26 @@ constexpr int CAPTURE_HEIGHT = 768;
 
 class CaptureSession {
 public:
-    // `outDir` is absolute: the show runs in the data folder.
+    // `outDir` and the options' file names are absolute: the show runs in the
+    // data folder. Every file is written under a name `staged` gives it.
     CaptureSession(const CaptureOptions& options, const std::string& outDir,
-                   const ShowLengthHints& hints);
+                   const ShowLengthHints& hints, StagedOutputs& staged);
 
-    // Creates the output files and starts ffmpeg; false with the reason in `error`.
+    // Stages and opens the output files; ffmpeg itself starts with the first
+    // frame. False with the reason in `error`.
     bool open(std::string& error);
     // Hooks the session into the headless host and the driver; call before runShow().
     void install();
-    // Flushes and closes every output; false with the reasons (one a line) in
-    // `error`, the first failure during the run included.
+    // Flushes and closes every output as far as the run went; false with the
+    // reasons (one a line) in `error`, the first failure during the run included.
     bool finish(std::string& error);
+    // Kills ffmpeg at once. Safe from another thread (the emergency stop).
+    void abandon();
 
     int64_t framesRun() const;
-    // Frames asked for with --png-times that the show ended before reaching.
+    // The stop signal the run ended on at a frame boundary; 0 when none.
+    int stoppedBy() const { return stoppedBy_; }
+    // Frames asked for with --png-times that the run ended before reaching.
     std::vector<double> missedTimes() const;
 
 private:
@@ -42,20 +48,25 @@ private:
     void onTick();
     void onFrame();
     void readFrame();
+    void writeMp4Frame(int64_t frame);
     // Keeps the first failure (empty when the output reports it on closing)
     // and ends the show after this frame.
     void fail(const std::string& error);
 
     CaptureOptions options_;
     std::string outDir_;
+    StagedOutputs& staged_;
     std::set<int64_t> pngFrames_;
     WavWriter wav_;
     TraceWriter trace_;
-    std::unique_ptr<FfmpegPipe> mp4_;
+    FfmpegPipe mp4_;
+    std::string mp4Path_; // the MP4's staged file; empty without --mp4
+    bool mp4Running_ = false;
     AudioTrack audioTrack_;
     std::vector<uint8_t> audioChunk_;
     std::vector<uint8_t> glRows_;
     RgbPicture picture_;
     ProgressLine progress_;
     std::string failure_;
+    int stoppedBy_ = 0;
 };

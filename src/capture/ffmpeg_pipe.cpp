@@ -1,6 +1,7 @@
 // The child gets the video pipe as its standard input and the audio pipe as
 // descriptor 3, which it opens as /dev/fd/3; every other descriptor of ours is
 // close-on-exec, so ffmpeg sees end-of-file on both once we close our ends.
+// Our ends are non-blocking, so that a write can wait for room with a deadline.
 #include "capture/ffmpeg_pipe.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@ namespace {
 constexpr int CHILD_AUDIO_FD = 3;
 // Above the descriptors the child's dup2 targets, so a dup2 never maps one onto itself.
 constexpr int HIGH_FD = 10;
+constexpr int FINISH_POLL_MS = 100;
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -29,17 +32,30 @@ void closeFd(int& fd) {
     }
 }
 
-// A pipe whose both ends are close-on-exec and above HIGH_FD.
-bool makePipe(int& readEnd, int& writeEnd) {
+// A pipe whose both ends are close-on-exec and above HIGH_FD, the write end
+// non-blocking; 0, or the errno of the failure with nothing left open.
+int makePipe(int& readEnd, int& writeEnd) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
-        return false;
+        return errno;
     }
     readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, HIGH_FD);
-    writeEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, HIGH_FD);
+    writeEnd = readEnd < 0 ? -1 : fcntl(ends[1], F_DUPFD_CLOEXEC, HIGH_FD);
+    int failure = writeEnd < 0 ? errno : 0;
+    if (failure == 0 && fcntl(writeEnd, F_SETFL, O_NONBLOCK) != 0) {
+        failure = errno;
+    }
     ::close(ends[0]);
     ::close(ends[1]);
-    return readEnd >= 0 && writeEnd >= 0;
+    if (failure != 0) {
+        closeFd(readEnd);
+        closeFd(writeEnd);
+    }
+    return failure;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
@@ -79,15 +95,21 @@ FfmpegPipe::~FfmpegPipe() {
 bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
                        std::string& error) {
     path_ = path;
+    failure_.clear();
+    stalled_ = false;
     if (!programInPath("ffmpeg")) {
         error = FFMPEG_MISSING;
         return false;
     }
     int videoRead = -1, audioRead = -1;
-    if (!makePipe(videoRead, videoFd_) || !makePipe(audioRead, audioFd_)) {
-        error = std::string("cannot make the pipes to ffmpeg: ") + std::strerror(errno);
+    int failure = makePipe(videoRead, videoFd_);
+    if (failure == 0) {
+        failure = makePipe(audioRead, audioFd_);
+    }
+    if (failure != 0) {
         closeFd(videoRead);
-        closeFd(audioRead);
+        closeFd(videoFd_);
+        error = std::string("cannot make the pipes to ffmpeg: ") + std::strerror(failure);
         return false;
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -104,7 +126,9 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "256", "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", path};
+        "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+        // The file has a temporary name until it is complete: the format can't come from it.
+        "-f", "mp4", path};
     // clang-format on
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -118,43 +142,57 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     posix_spawn_file_actions_adddup2(&actions, audioRead, CHILD_AUDIO_FD);
     // The show's own files (the music, the GL driver's devices) are not ffmpeg's.
     posix_spawn_file_actions_addclosefrom_np(&actions, CHILD_AUDIO_FD + 1);
-    // We ignore SIGPIPE to see broken pipes as errors; ffmpeg gets the default back.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t defaults;
+    // We ignore SIGPIPE to see broken pipes as errors, and block the stop
+    // signals to take them on a thread of our own; ffmpeg gets the defaults back.
+    sigset_t defaults, none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int result = posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    // A group of its own: Ctrl+C at the terminal is for us, who stop at a frame
+    // boundary and then close ffmpeg's input, not for ffmpeg to act on midway.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    pid_t child = -1;
+    const int result = posix_spawnp(&child, "ffmpeg", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(videoRead);
     closeFd(audioRead);
     if (result != 0) {
-        child_ = -1;
         closeFd(videoFd_);
         closeFd(audioFd_);
         error = std::string("cannot start ffmpeg: ") + std::strerror(result);
         return false;
     }
+    child_ = child;
     return true;
 }
 
 bool FfmpegPipe::writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (!failed_ && size > 0) {
+    while (failure_.empty() && size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
+        if (written > 0) {
+            bytes += written;
+            size -= size_t(written);
+        } else if (written < 0 && errno == EAGAIN) {
+            // Room for at least one more piece, or the deadline.
+            pollfd room = {fd, POLLOUT, 0};
+            if (poll(&room, 1, FFMPEG_STALL_SECONDS * 1000) == 0) {
+                stalled_ = true;
+                failure_ = "ffmpeg stalled: it took no data for " +
+                           std::to_string(FFMPEG_STALL_SECONDS) + " s";
+            }
+        } else if (written < 0 && errno != EINTR) {
+            // EPIPE: ffmpeg has gone; its own message is on standard error.
+            failure_ = std::string("ffmpeg stopped taking data (") + std::strerror(errno) + ")";
         }
-        if (written <= 0) {
-            failed_ = true; // EPIPE: ffmpeg has gone; its own message is on standard error
-            break;
-        }
-        bytes += written;
-        size -= size_t(written);
     }
-    return !failed_;
+    return failure_.empty();
 }
 
 bool FfmpegPipe::writeVideo(const uint8_t* pixels, size_t size) {
@@ -165,6 +203,29 @@ bool FfmpegPipe::writeAudio(const uint8_t* bytes, size_t size) {
     return writeAll(audioFd_, bytes, size);
 }
 
+bool FfmpegPipe::waitWhileWriting(int& status) {
+    const pid_t child = child_;
+    struct stat last = {};
+    stat(path_.c_str(), &last);
+    int quietMs = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            return true;
+        }
+        struct stat now = {};
+        if (stat(path_.c_str(), &now) == 0 &&
+            (now.st_size != last.st_size || !sameTime(now.st_mtim, last.st_mtim))) {
+            last = now;
+            quietMs = 0;
+        } else if (quietMs >= FFMPEG_STALL_SECONDS * 1000) {
+            return false;
+        }
+        poll(nullptr, 0, FINISH_POLL_MS);
+        quietMs += FINISH_POLL_MS;
+    }
+}
+
 bool FfmpegPipe::finish(std::string& error) {
     if (child_ < 0) {
         return true;
@@ -172,18 +233,34 @@ bool FfmpegPipe::finish(std::string& error) {
     closeFd(videoFd_);
     closeFd(audioFd_);
     int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    if (!stalled_ && !waitWhileWriting(status)) {
+        stalled_ = true;
+        failure_ = "ffmpeg stalled: it wrote nothing for " + std::to_string(FFMPEG_STALL_SECONDS) +
+                   " s after its input ended";
+    }
+    if (stalled_) {
+        kill();
+        error = failure_;
+        return false;
     }
     child_ = -1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !failed_) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && failure_.empty()) {
         return true;
     }
+    error = failure_.empty() ? "" : failure_ + "; ";
     if (WIFEXITED(status)) {
-        error = "ffmpeg could not write " + path_ + " (exit status " +
-                std::to_string(WEXITSTATUS(status)) + ")";
+        error += "ffmpeg ended with exit status " + std::to_string(WEXITSTATUS(status));
     } else {
-        error = "ffmpeg could not write " + path_ + " (ended by signal " +
-                std::to_string(WTERMSIG(status)) + ")";
+        error += "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
     }
     return false;
+}
+
+void FfmpegPipe::kill() {
+    const pid_t child = child_.exchange(-1);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
 }

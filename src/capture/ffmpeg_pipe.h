@@ -2,8 +2,10 @@
 // standard input and raw s16le stereo on a second pipe, and encodes them as
 // H.264 and AAC. Both streams must be fed in step (the caller interleaves
 // them frame by frame), since ffmpeg reads the two pipes at its own pace.
+// An ffmpeg that stops making progress is given up on, never waited for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -11,33 +13,49 @@
 // The message for --mp4 without ffmpeg.
 extern const char* const FFMPEG_MISSING;
 
+// How long ffmpeg may go without taking any data, or, once its input has
+// ended, without writing to its file, before it counts as stalled.
+constexpr int FFMPEG_STALL_SECONDS = 30;
+
 // True when `program` is an executable file in one of PATH's folders.
 bool programInPath(const std::string& program);
 
 class FfmpegPipe {
 public:
     FfmpegPipe() = default;
+    // Finishes ffmpeg as finish() does, when that has not happened yet.
     ~FfmpegPipe();
     FfmpegPipe(const FfmpegPipe&) = delete;
     FfmpegPipe& operator=(const FfmpegPipe&) = delete;
 
-    // Starts ffmpeg writing `path` from frames of width x height at `fps`;
-    // false with the reason in `error`.
+    // Starts ffmpeg writing an MP4 to `path` (whatever its name) from frames
+    // of width x height at `fps`; false with the reason in `error`, with no
+    // child left and no descriptor of ours left open. The messages here never
+    // name the file: the caller knows it by its final name.
     bool start(const std::string& path, int width, int height, int fps, std::string& error);
-    // One frame of RGB rows, top first; false once ffmpeg has stopped reading.
+    // One frame of RGB rows, top first; false once ffmpeg has stopped reading
+    // or has taken nothing for FFMPEG_STALL_SECONDS.
     bool writeVideo(const uint8_t* pixels, size_t size);
-    // Interleaved 16-bit stereo samples; false once ffmpeg has stopped reading.
+    // Interleaved 16-bit stereo samples; false as for writeVideo.
     bool writeAudio(const uint8_t* bytes, size_t size);
-    // Closes both pipes and waits for ffmpeg; false with the reason in `error`
-    // when a write failed or ffmpeg did not finish cleanly.
+    // Closes both pipes and waits for ffmpeg to finish the file, for as long
+    // as it keeps writing it; a stalled ffmpeg is killed. Always reaps the
+    // child; false with the reason in `error` when anything went wrong.
     bool finish(std::string& error);
+    // Kills ffmpeg at once and reaps it. The one call that may come from
+    // another thread while the others run (the capture's emergency stop).
+    void kill();
 
 private:
     bool writeAll(int fd, const uint8_t* bytes, size_t size);
+    // Waits for the child to end; false when it stopped writing `path_` for
+    // FFMPEG_STALL_SECONDS first.
+    bool waitWhileWriting(int& status);
 
-    pid_t child_ = -1;
+    std::atomic<pid_t> child_{-1};
     int videoFd_ = -1;
     int audioFd_ = -1;
-    bool failed_ = false;
+    std::string failure_; // why a write failed; empty while none has
+    bool stalled_ = false;
     std::string path_;
 };

@@ -1,8 +1,10 @@
 // vyx-capture: runs the very show of vyx on the headless host and writes what
 // it shows and plays to files. Here: the checks of folders and files that
-// need the working directory, the run itself, and the exit status.
+// need the working directory (all made before any file is), the run itself,
+// and the exit status.
 #include "capture/capture_session.h"
 #include "capture/options.h"
+#include "capture/stop_signals.h"
 
 #include "driver/driver.h"
 
@@ -43,20 +45,6 @@ double musicSeconds(const std::string& dataDir) {
     return seconds >= 0.0 ? seconds : -1.0;
 }
 
-// Makes the output folder; empty on success, otherwise why it can't be used.
-std::string prepareOutDir(const std::string& outDir) {
-    std::error_code createError, checkError;
-    fs::create_directories(outDir, createError);
-    if (!fs::is_directory(outDir, checkError)) {
-        return "cannot create the output folder " + outDir +
-               (createError ? ": " + createError.message() : ": a file of that name is in the way");
-    }
-    if (access(outDir.c_str(), W_OK | X_OK) != 0) {
-        return "the output folder " + outDir + " is not writable";
-    }
-    return "";
-}
-
 // `path` with links and dots resolved as far as it exists; the filesystem
 // calls here report through error codes, never by throwing.
 std::string canonical(const std::string& path) {
@@ -65,14 +53,18 @@ std::string canonical(const std::string& path) {
     return error ? path : resolved.string();
 }
 
+// `path` made absolute, without dots or a trailing slash.
 std::string absolute(const std::string& path) {
     std::error_code error;
-    const fs::path resolved = fs::absolute(path, error);
-    return error ? path : resolved.lexically_normal().string();
+    fs::path resolved = fs::absolute(path, error).lexically_normal();
+    if (!resolved.has_filename() && resolved.has_relative_path()) {
+        resolved = resolved.parent_path();
+    }
+    return error ? path : resolved.string();
 }
 
-// Two outputs naming one file would overwrite each other.
-std::string sameFileProblem(const CaptureOptions& options, const std::string& outDir) {
+// Two outputs naming one file would overwrite each other; the names are resolved.
+std::string sameFileProblem(const CaptureOptions& options) {
     const struct {
         const char* option;
         const std::string& file;
@@ -80,9 +72,7 @@ std::string sameFileProblem(const CaptureOptions& options, const std::string& ou
         {"--wav", options.wavFile}, {"--mp4", options.mp4File}, {"--trace", options.traceFile}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
-            if (!outputs[i].file.empty() && !outputs[j].file.empty() &&
-                canonical(outputPath(outDir, outputs[i].file)) ==
-                    canonical(outputPath(outDir, outputs[j].file))) {
+            if (!outputs[i].file.empty() && outputs[i].file == outputs[j].file) {
                 return std::string(outputs[i].option) + " and " + outputs[j].option +
                        " name the same file";
             }
@@ -91,18 +81,114 @@ std::string sameFileProblem(const CaptureOptions& options, const std::string& ou
     return "";
 }
 
+// Every output's absolute path, links resolved, so that the files are
+// replaced where they really are and the same file named twice is seen.
+void resolveOutputs(CaptureOptions& options, const std::string& outDir) {
+    for (std::string* file : {&options.wavFile, &options.mp4File, &options.traceFile}) {
+        if (!file->empty()) {
+            *file = canonical(outputPath(outDir, *file));
+        }
+    }
+}
+
+// Empty when every output can be written; otherwise the first reason it can't.
+// Nothing is created here: a run that can't succeed leaves no trace.
+std::string outputsProblem(const CaptureOptions& options, const std::string& outDir) {
+    if (std::string problem = outDirProblem(outDir); !problem.empty()) {
+        return problem;
+    }
+    if (std::string problem = sameFileProblem(options); !problem.empty()) {
+        return problem;
+    }
+    for (const std::string* file : {&options.wavFile, &options.mp4File, &options.traceFile}) {
+        if (file->empty()) {
+            continue;
+        }
+        if (std::string problem = outputTargetProblem(*file, outDir); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (!options.mp4File.empty() && !programInPath("ffmpeg")) {
+        return FFMPEG_MISSING;
+    }
+    return "";
+}
+
+// The capture from its first file to its last: a run that fails, whether the
+// show could not start or an output could not be written, takes its files
+// (and the folders it made) away again.
+int capture(const CaptureOptions& options, const std::string& dataDir, const std::string& outDir) {
+    ShowLengthHints hints;
+    hints.fps = options.fps;
+    hints.musicSeconds = musicSeconds(dataDir);
+    hints.escapeAt = options.escapeAt;
+    hints.frameLimit = options.frameLimit;
+    StagedOutputs staged;
+    CaptureSession session(options, outDir, hints, staged);
+    stop_signals::onSecond([&] {
+        session.abandon();
+        staged.discard();
+    });
+    std::string problem;
+    const bool opened = staged.makeFolders(outDir, problem) && session.open(problem);
+    if (!opened || chdir(dataDir.c_str()) != 0) {
+        staged.discard();
+        stop_signals::onSecond(nullptr);
+        return failWith(opened ? "cannot enter the data folder " + dataDir : problem);
+    }
+    session.install();
+    runShow();
+    std::fflush(stdout);
+
+    const bool finished = session.finish(problem);
+    const bool placed = finished && session.framesRun() > 0 && staged.place(problem);
+    if (!placed) {
+        staged.discard();
+    }
+    stop_signals::onSecond(nullptr);
+    if (session.framesRun() == 0) {
+        // The show has printed why (a data file it could not use) on its own streams.
+        std::fprintf(stderr, "\nvyx-capture: the show stopped before its first frame\n");
+        return EXIT_FAILED;
+    }
+    if (!placed) {
+        return failWith(problem);
+    }
+    const double seconds = double(session.framesRun()) / double(options.fps);
+    if (const int signal = session.stoppedBy(); signal != 0) {
+        std::fprintf(stderr, "vyx-capture: stopped by %s after frame %lld (%.2f s of show); "
+                             "%lld frames written to %s\n",
+                     stop_signals::name(signal), static_cast<long long>(session.framesRun() - 1),
+                     seconds, static_cast<long long>(session.framesRun()), outDir.c_str());
+        return 128 + signal;
+    }
+    for (double missed : session.missedTimes()) {
+        std::fprintf(stderr, "vyx-capture: no frame at %g s: the show ended at %.2f s\n", missed,
+                     seconds);
+    }
+    std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s of show) written to %s\n",
+                 static_cast<long long>(session.framesRun()), seconds, outDir.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any other thread exists, so that none of them ever takes a stop signal.
+    stop_signals::watch();
     // A vanished ffmpeg should be a write error we report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
 
     const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "vyx-capture: %s\nTry 'vyx-capture --help'.\n", parsed.error.c_str());
+    CaptureOptions options = parsed.options;
+    std::string usage = parsed.error;
+    if (usage.empty() && !options.help) {
+        usage = missingOutputMessage(options);
+    }
+    if (!usage.empty()) {
+        std::fprintf(stderr, "vyx-capture: %s\nTry 'vyx-capture --help'.\n", usage.c_str());
         return EXIT_USAGE;
     }
-    const CaptureOptions& options = parsed.options;
     if (options.help) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
@@ -115,45 +201,9 @@ int main(int argc, char** argv) {
         return failWith("no data folder at " + dataDir);
     }
     const std::string outDir = absolute(options.outDir);
-    if (const std::string problem = prepareOutDir(outDir); !problem.empty()) {
+    resolveOutputs(options, outDir);
+    if (const std::string problem = outputsProblem(options, outDir); !problem.empty()) {
         return failWith(problem);
     }
-    if (const std::string problem = sameFileProblem(options, outDir); !problem.empty()) {
-        return failWith(problem);
-    }
-
-    ShowLengthHints hints;
-    hints.fps = options.fps;
-    hints.musicSeconds = musicSeconds(dataDir);
-    hints.escapeAt = options.escapeAt;
-    hints.frameLimit = options.frameLimit;
-    CaptureSession session(options, outDir, hints);
-    std::string problem;
-    if (!session.open(problem)) {
-        return failWith(problem);
-    }
-    if (chdir(dataDir.c_str()) != 0) {
-        return failWith("cannot enter the data folder " + dataDir);
-    }
-    session.install();
-    runShow();
-    std::fflush(stdout);
-
-    const bool finished = session.finish(problem);
-    if (session.framesRun() == 0) {
-        // The show has printed why (a data file it could not use) on its own streams.
-        std::fprintf(stderr, "\nvyx-capture: the show stopped before its first frame\n");
-        return EXIT_FAILED;
-    }
-    if (!finished) {
-        return failWith(problem);
-    }
-    for (double seconds : session.missedTimes()) {
-        std::fprintf(stderr, "vyx-capture: no frame at %g s: the show ended at %.2f s\n", seconds,
-                     double(session.framesRun()) / double(options.fps));
-    }
-    std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s of show) written to %s\n",
-                 static_cast<long long>(session.framesRun()),
-                 double(session.framesRun()) / double(options.fps), outDir.c_str());
-    return 0;
+    return capture(options, dataDir, outDir);
 }

@@ -10,12 +10,14 @@
 namespace {
 
 constexpr int MAX_FPS = 1000;
+// A day of show time is far past any show, and keeps every frame number exact.
+constexpr double MAX_SECONDS = 24.0 * 60.0 * 60.0;
 
 bool parseSeconds(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
-           value >= 0.0;
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= 0.0 &&
+           value <= MAX_SECONDS;
 }
 
 OptionRule wholeNumber(int64_t low, int64_t high, const char* what,
@@ -50,7 +52,7 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double seconds = 0.0;
         if (!parseSeconds(item, seconds)) {
-            return "needs seconds of show time (0 or more) separated by commas, not " +
+            return "needs seconds of show time (0 to 86400) separated by commas, not " +
                    quoted(item);
         }
         times.push_back(seconds);
@@ -71,6 +73,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     const OptionTable table = {
         {"--help", flagOption([&] { o.help = true; })},
         {"-h", flagOption([&] { o.help = true; })},
+        {"--gpu", flagOption([&] { o.gpu = true; })},
         {"--data", name(o.dataDir, "a folder")},
         {"--out", name(o.outDir, "a folder")},
         {"--fps", wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
@@ -83,7 +86,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--escape-at", valueOption([&](const std::string& text) -> std::string {
              if (!parseSeconds(text, o.escapeAt)) {
                  o.escapeAt = -1.0;
-                 return "needs seconds of show time (0 or more), not " + quoted(text);
+                 return "needs seconds of show time (0 to 86400), not " + quoted(text);
              }
              return "";
          })},
@@ -93,6 +96,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     };
     parsed.error = applyOptions(args, table);
     return parsed;
+}
+
+std::string missingOutputMessage(const CaptureOptions& options) {
+    const bool anyOutput = !options.wavFile.empty() || !options.mp4File.empty() ||
+                           !options.traceFile.empty() || options.pngEvery > 0 ||
+                           !options.pngTimes.empty();
+    return anyOutput ? ""
+                     : "nothing to write: give --wav, --mp4, --trace, --png-every or --png-times";
 }
 
 std::string helpText() {
@@ -114,11 +125,23 @@ std::string helpText() {
            "  --trace FILE       the show's state as JSON lines: one per beat tick, one per frame\n"
            "  --escape-at T      press Escape at T seconds of show time (starts the fade-out)\n"
            "  --frames N         stop after N frames even if the show has not ended\n"
+           "  --gpu              render on the machine's default GL device instead of Mesa's\n"
+           "                     software renderer (llvmpipe): faster with a GPU, but the\n"
+           "                     frames are not bit-exact with other machines'\n"
            "  --help             this text\n"
            "\n"
+           "At least one of --wav, --mp4, --trace, --png-every and --png-times is needed.\n"
            "Relative FILE names are inside --out. Frames are numbered from 0; frame n\n"
-           "starts at n / fps seconds. Exit status: 0 done, 1 the capture failed, 2 bad\n"
-           "options.\n";
+           "starts at n / fps seconds. Times are at most 86400 s (a day).\n"
+           "\n"
+           "Each file is written under a temporary name beside it and renamed into place\n"
+           "once complete; a failed capture leaves none of its files behind. Ctrl+C (or\n"
+           "SIGTERM) stops the capture after the frame in progress, with every file\n"
+           "complete up to there; a second one ends it at once. ffmpeg gets 30 s to take\n"
+           "each piece of data before the capture gives up on it.\n"
+           "\n"
+           "Exit status: 0 done, 1 the capture failed, 2 bad options, 130 or 143 stopped\n"
+           "by SIGINT or SIGTERM.\n";
 }
 
 std::string outputPath(const std::string& outDir, const std::string& file) {

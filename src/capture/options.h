@@ -18,6 +18,7 @@ struct CaptureOptions {
     std::string traceFile;
     double escapeAt = -1.0;  // seconds of virtual time; negative never
     int64_t frameLimit = -1; // stop after this many frames; negative no limit
+    bool gpu = false;        // the default GL device rather than Mesa's software renderer
     bool help = false;
 };
 
@@ -30,6 +31,10 @@ struct ParsedOptions {
 // Parses the arguments after the program name. Accepts "--name value" and
 // "--name=value"; a later repeat of an option replaces the earlier one.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// Empty when the options ask for at least one output file; otherwise the
+// message that names the output options.
+std::string missingOutputMessage(const CaptureOptions& options);
 
 // The text --help prints.
 std::string helpText();

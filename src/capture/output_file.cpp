@@ -10,11 +10,11 @@ OutputFile::~OutputFile() {
     }
 }
 
-bool OutputFile::open(const std::string& path, std::string& error) {
-    path_ = path;
+bool OutputFile::open(const std::string& path, const std::string& name, std::string& error) {
+    name_ = name;
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+        error = "cannot create " + name + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -60,7 +60,7 @@ bool OutputFile::close(std::string& error) {
     }
     file_ = nullptr;
     if (failed_) {
-        error = "cannot write " + path_ + ": " + std::strerror(errorNumber_);
+        error = "cannot write " + name_ + ": " + std::strerror(errorNumber_);
     }
     return !failed_;
 }

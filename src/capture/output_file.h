@@ -13,8 +13,9 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates `path`; false with the reason in `error`.
-    bool open(const std::string& path, std::string& error);
+    // Creates (or empties) `path`, which messages call `name`; false with the
+    // reason in `error`.
+    bool open(const std::string& path, const std::string& name, std::string& error);
     // Appends bytes; false once any write has failed.
     bool write(const void* bytes, size_t size);
     // Overwrites bytes at `offset` from the start; false once any write has failed.
@@ -22,13 +23,13 @@ public:
     // Flushes and closes; false with the reason in `error` when anything failed.
     bool close(std::string& error);
     bool isOpen() const { return file_ != nullptr; }
-    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
 
 private:
     void fail();
 
     std::FILE* file_ = nullptr;
-    std::string path_;
+    std::string name_;
     bool failed_ = false;
     int errorNumber_ = 0; // errno of the first failure
 };

@@ -1,22 +1,34 @@
 // libpng's simplified API: it keeps its error handling (setjmp) to itself and
-// hands back a message, so nothing here has to cross a longjmp.
+// hands back a message, so nothing here has to cross a longjmp. It encodes to
+// memory; the file is written by OutputFile, which knows why a write failed
+// where libpng would only say "Write Error".
 #include "capture/png_file.h"
+
+#include "capture/output_file.h"
 
 #include <png.h>
 
-bool writePng(const std::string& path, const RgbPicture& picture, std::string& error) {
+bool writePng(const std::string& path, const std::string& name, const RgbPicture& picture,
+              std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(picture.width);
     image.height = png_uint_32(picture.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), picture.width * 3,
-                                 nullptr)) {
-        error = "cannot write " + path + ": " + image.message;
+    std::vector<uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = bytes.size();
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(),
+                                   picture.width * 3, nullptr)) {
+        error = "cannot write " + name + ": " + image.message;
         png_image_free(&image);
         return false;
     }
-    return true;
+    OutputFile file;
+    if (!file.open(path, name, error)) {
+        return false;
+    }
+    file.write(bytes.data(), size);
+    return file.close(error);
 }
 
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error) {

@@ -13,8 +13,11 @@ struct RgbPicture {
     std::vector<uint8_t> pixels;
 };
 
-// Writes `picture` to `path`; false with the reason in `error`.
-bool writePng(const std::string& path, const RgbPicture& picture, std::string& error);
+// Writes `picture` to `path`, called `name` in messages; false with the
+// reason in `error`: the system's own for a failed write ("No space left on
+// device"), libpng's for a picture it can't encode.
+bool writePng(const std::string& path, const std::string& name, const RgbPicture& picture,
+              std::string& error);
 
 // Reads any PNG as 8-bit RGB; false with the reason in `error`.
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error);

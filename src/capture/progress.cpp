@@ -50,14 +50,29 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
     return last;
 }
 
-ProgressLine::ProgressLine(const ShowLengthHints& hints)
-    : hints_(hints), startSeconds_(monotonicSeconds()) {}
+ProgressLine::ProgressLine(const ShowLengthHints& hints, bool terminal, std::FILE* out)
+    : hints_(hints), terminal_(terminal), out_(out), startSeconds_(monotonicSeconds()) {}
 
 double ProgressLine::elapsedSeconds() const {
     return monotonicSeconds() - startSeconds_;
 }
 
 void ProgressLine::update(int64_t framesDone, double audioStartMs) {
+    if (!terminal_) {
+        const int64_t last = estimateLastFrame(hints_, audioStartMs);
+        if (last < 0) {
+            return;
+        }
+        // The estimate can fall short of the show; the count stops at all of it.
+        const int64_t tenths = std::min<int64_t>(framesDone * 10 / (last + 1), 10);
+        if (tenths > tenthsPrinted_) {
+            tenthsPrinted_ = tenths;
+            std::fprintf(out_, "vyx-capture: %3lld%%  %s\n", static_cast<long long>(tenths * 10),
+                         describe(framesDone, audioStartMs).c_str());
+            std::fflush(out_);
+        }
+        return;
+    }
     const double now = monotonicSeconds();
     if (lastDrawSeconds_ >= 0.0 && now - lastDrawSeconds_ < REDRAW_SECONDS) {
         return;
@@ -67,12 +82,15 @@ void ProgressLine::update(int64_t framesDone, double audioStartMs) {
 }
 
 void ProgressLine::finish(int64_t framesDone, double audioStartMs) {
+    if (!terminal_) {
+        return;
+    }
     draw(framesDone, audioStartMs);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    std::fputc('\n', out_);
+    std::fflush(out_);
 }
 
-void ProgressLine::draw(int64_t framesDone, double audioStartMs) {
+std::string ProgressLine::describe(int64_t framesDone, double audioStartMs) const {
     const double elapsed = std::max(elapsedSeconds(), 1e-6);
     const double rate = double(framesDone) / elapsed;
     char showTime[32];
@@ -83,11 +101,17 @@ void ProgressLine::draw(int64_t framesDone, double audioStartMs) {
         formatMinutes(eta, sizeof eta, double(std::max<int64_t>(last + 1 - framesDone, 0)) / rate);
     }
     char line[160];
-    const int length = std::snprintf(
-        line, sizeof line, "frame %lld  show %s  %.1f fps (%.2fx real time)  ETA %s",
-        static_cast<long long>(framesDone), showTime, rate, rate / double(hints_.fps), eta);
+    std::snprintf(line, sizeof line, "frame %lld  show %s  %.1f fps (%.2fx real time)  ETA %s",
+                  static_cast<long long>(framesDone), showTime, rate, rate / double(hints_.fps),
+                  eta);
+    return line;
+}
+
+void ProgressLine::draw(int64_t framesDone, double audioStartMs) {
+    const std::string line = describe(framesDone, audioStartMs);
+    const int length = int(line.size());
     // Blank out whatever a longer previous line left behind.
-    std::fprintf(stderr, "\r%s%*s", line, std::max(lastLength_ - length, 0), "");
-    std::fflush(stderr);
+    std::fprintf(out_, "\r%s%*s", line.c_str(), std::max(lastLength_ - length, 0), "");
+    std::fflush(out_);
     lastLength_ = length;
 }

@@ -1,9 +1,12 @@
-// The progress line on standard error: frames done, show time, capture speed
-// and the time left, redrawn in place a few times a second. It measures the
-// tool on the wall clock; the show itself never sees that clock.
+// The capture's progress on standard error: on a terminal one line of frames
+// done, show time, capture speed and time left, redrawn in place a few times a
+// second; elsewhere (a log) a plain line at every tenth of the estimated show.
+// It measures the tool on the wall clock; the show itself never sees that clock.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // What the tool knows in advance about how long the show will run.
 struct ShowLengthHints {
@@ -19,18 +22,26 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs);
 
 class ProgressLine {
 public:
-    explicit ProgressLine(const ShowLengthHints& hints);
-    // Redraws the line when a quarter of a second has passed since the last time.
+    // Writes to `out`, as to a terminal when `terminal`.
+    ProgressLine(const ShowLengthHints& hints, bool terminal, std::FILE* out = stderr);
+    // On a terminal, redraws the line when a quarter of a second has passed
+    // since the last time; elsewhere, prints a line when the frames done reach
+    // a further tenth of the estimated show (none while there is no estimate).
     void update(int64_t framesDone, double audioStartMs);
-    // The final state of the line, then a line feed.
+    // On a terminal, the final state of the line, then a line feed; elsewhere nothing.
     void finish(int64_t framesDone, double audioStartMs);
     // Wall-clock seconds since construction.
     double elapsedSeconds() const;
 
 private:
+    // Frames done, show time, speed and time left, as one line's text.
+    std::string describe(int64_t framesDone, double audioStartMs) const;
     void draw(int64_t framesDone, double audioStartMs);
 
     ShowLengthHints hints_;
+    bool terminal_;
+    std::FILE* out_;
+    int64_t tenthsPrinted_ = 0;
     double startSeconds_ = 0.0;
     double lastDrawSeconds_ = -1.0;
     int lastLength_ = 0;

@@ -89,8 +89,8 @@ template <typename Value, typename Read> void slotList(JsonLine& line, Read read
 
 } // namespace
 
-bool TraceWriter::open(const std::string& path, std::string& error) {
-    return file_.open(path, error);
+bool TraceWriter::open(const std::string& path, const std::string& name, std::string& error) {
+    return file_.open(path, name, error);
 }
 
 bool TraceWriter::writeTick(int64_t frame) {

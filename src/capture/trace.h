@@ -10,8 +10,8 @@
 
 class TraceWriter {
 public:
-    // Creates `path`; false with the reason in `error`.
-    bool open(const std::string& path, std::string& error);
+    // Creates `path` (called `name` in messages); false with the reason in `error`.
+    bool open(const std::string& path, const std::string& name, std::string& error);
     // The tick just run (beatState.tickIndex - 1) with what its rules left, in `frame`.
     bool writeTick(int64_t frame);
     // The clocks and the music state after `frame` was presented.

@@ -32,8 +32,8 @@ bool patch32(OutputFile& file, long offset, uint32_t value) {
 
 } // namespace
 
-bool WavWriter::open(const std::string& path, std::string& error) {
-    if (!file_.open(path, error)) {
+bool WavWriter::open(const std::string& path, const std::string& name, std::string& error) {
+    if (!file_.open(path, name, error)) {
         return false;
     }
     uint8_t header[HEADER_BYTES] = {};
@@ -74,7 +74,7 @@ bool WavWriter::close(std::string& error) {
         return false;
     }
     if (!fits) {
-        error = file_.path() + ": the sound is too long for a WAV file (4 GB)";
+        error = file_.name() + ": the sound is too long for a WAV file (4 GB)";
         return false;
     }
     return true;

@@ -9,8 +9,9 @@
 
 class WavWriter {
 public:
-    // Creates `path` with a header for no data yet; false with the reason in `error`.
-    bool open(const std::string& path, std::string& error);
+    // Creates `path` (called `name` in messages) with a header for no data
+    // yet; false with the reason in `error`.
+    bool open(const std::string& path, const std::string& name, std::string& error);
     // Appends PCM bytes; false once a write has failed.
     bool write(const uint8_t* bytes, size_t size);
     // Patches the sizes and closes; false with the reason in `error` when any

@@ -72,6 +72,9 @@ using AudioSink = std::function<void(const uint8_t* bytes, int len, double playM
 
 struct Settings {
     double framesPerSecond = 60.0;   // the virtual clock advances 1000/fps ms per swap
+    // Mesa's software renderer (llvmpipe), so that frames are the same on every
+    // machine; false takes the machine's default GL device, a GPU if it has one.
+    bool softwareRendering = true;
     int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
     AudioSink audioSink;             // may be empty
     std::function<void()> afterSwap; // runs after each swap, once the due audio has played

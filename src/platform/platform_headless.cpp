@@ -1,5 +1,6 @@
-// The headless host: an EGL pbuffer on Mesa's surfaceless platform (no X
-// server, no GPU), a virtual clock that advances one frame period per swap,
+// The headless host: an EGL pbuffer on Mesa's software device (llvmpipe: no X
+// server, no GPU; or, when asked, the default device of the surfaceless
+// platform), a virtual clock that advances one frame period per swap,
 // and a virtual audio device that runs the callback for every buffer that has
 // come due in virtual time. Everything is single-threaded and deterministic.
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int AUDIO_BUFFER_BYTES = 4096; // 1024 stereo frames of 16 bits
 constexpr double AUDIO_BUFFER_MS = 1024.0 * 1000.0 / 44100.0;
+constexpr EGLint MAX_EGL_DEVICES = 16;
 
 struct Host {
     headless::Settings settings;
@@ -65,6 +68,49 @@ void playDueAudio() {
         }
         ++host.buffersPlayed;
     }
+}
+
+template <typename Function> Function eglFunction(const char* name) {
+    return reinterpret_cast<Function>(eglGetProcAddress(name));
+}
+
+// The display of Mesa's software device: the same renderer whatever GPU the
+// machine has.
+EGLDisplay softwareDisplay() {
+    const auto queryDevices = eglFunction<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
+    const auto queryDeviceString =
+        eglFunction<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
+    const auto getPlatformDisplay =
+        eglFunction<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    EGLDeviceEXT devices[MAX_EGL_DEVICES];
+    EGLint count = 0;
+    if (queryDevices == nullptr || queryDeviceString == nullptr || getPlatformDisplay == nullptr ||
+        !queryDevices(MAX_EGL_DEVICES, devices, &count)) {
+        setError("cannot list the EGL devices");
+        return EGL_NO_DISPLAY;
+    }
+    for (EGLint i = 0; i < count; ++i) {
+        const char* extensions = queryDeviceString(devices[i], EGL_EXTENSIONS);
+        if (extensions != nullptr && std::strstr(extensions, "EGL_MESA_device_software")) {
+            return getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+        }
+    }
+    setError("no software EGL device (Mesa's llvmpipe)");
+    return EGL_NO_DISPLAY;
+}
+
+// The surfaceless platform's own choice of device: a GPU when there is one.
+EGLDisplay surfacelessDisplay() {
+    const auto getPlatformDisplay =
+        eglFunction<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    const EGLDisplay display =
+        getPlatformDisplay == nullptr
+            ? EGL_NO_DISPLAY
+            : getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        setError("cannot open the surfaceless EGL display");
+    }
+    return display;
 }
 
 } // namespace
@@ -136,15 +182,12 @@ bool openWindow(int width, int height, int, WindowMode) {
         std::snprintf(host.error, sizeof host.error, "video mode refused by the settings");
         return false;
     }
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) {
-        setError("no eglGetPlatformDisplayEXT");
+    host.display = host.settings.softwareRendering ? softwareDisplay() : surfacelessDisplay();
+    if (host.display == EGL_NO_DISPLAY) {
         return false;
     }
-    host.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (host.display == EGL_NO_DISPLAY || !eglInitialize(host.display, nullptr, nullptr)) {
-        setError("cannot open the surfaceless EGL display");
+    if (!eglInitialize(host.display, nullptr, nullptr)) {
+        setError("cannot initialise the EGL display");
         return false;
     }
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,
