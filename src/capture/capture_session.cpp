@@ -194,4 +194,6 @@ bool CaptureSession::finish(std::string& error) {
     return problems.empty();
 }
 
-void CaptureSession::abandon() { mp4_.kill(); }
+void CaptureSession::abandon() {
+    mp4_.kill();
+}

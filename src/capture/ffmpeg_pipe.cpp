@@ -155,8 +155,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     // A group of its own: Ctrl+C at the terminal is for us, who stop at a frame
     // boundary and then close ffmpeg's input, not for ffmpeg to act on midway.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETPGROUP);
     pid_t child = -1;
     const int result = posix_spawnp(&child, "ffmpeg", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

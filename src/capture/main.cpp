@@ -156,8 +156,9 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const std
     }
     const double seconds = double(session.framesRun()) / double(options.fps);
     if (const int signal = session.stoppedBy(); signal != 0) {
-        std::fprintf(stderr, "vyx-capture: stopped by %s after frame %lld (%.2f s of show); "
-                             "%lld frames written to %s\n",
+        std::fprintf(stderr,
+                     "vyx-capture: stopped by %s after frame %lld (%.2f s of show); "
+                     "%lld frames written to %s\n",
                      stop_signals::name(signal), static_cast<long long>(session.framesRun() - 1),
                      seconds, static_cast<long long>(session.framesRun()), outDir.c_str());
         return 128 + signal;

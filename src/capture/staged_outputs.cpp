@@ -55,7 +55,7 @@ std::string outputTargetProblem(const std::string& path, const std::string& outD
 std::string outDirProblem(const std::string& outDir) {
     fs::path existing = outDir;
     struct stat info;
-    while (stat(existing.c_str(), &info) != 0 && errno == ENOENT && existing.has_relative_path()) {
+    while (stat(existing.c_str(), &info) != 0 && existing.has_relative_path()) {
         existing = existing.parent_path();
     }
     if (stat(existing.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
@@ -117,8 +117,8 @@ bool StagedOutputs::place(std::string& error) {
     error.clear();
     for (const Staged& file : files_) {
         if (std::rename(file.temporary.c_str(), file.final.c_str()) != 0) {
-            error += (error.empty() ? "" : "\n") + ("cannot put " + file.final + " in place: " +
-                                                    reason(errno));
+            error += (error.empty() ? "" : "\n") +
+                     ("cannot put " + file.final + " in place: " + reason(errno));
             unlink(file.temporary.c_str());
         }
     }

@@ -40,7 +40,8 @@ sigset_t stopSet() {
         if (secondAction) {
             secondAction();
         }
-        std::fprintf(stderr, "\nvyx-capture: a second stop signal (%s): ended at once, no files kept\n",
+        std::fprintf(stderr,
+                     "\nvyx-capture: a second stop signal (%s): ended at once, no files kept\n",
                      name(signal));
         std::fflush(stderr);
         _exit(128 + signal);
@@ -55,7 +56,9 @@ void watch() {
     std::thread(waitForSignals, set).detach();
 }
 
-int received() { return firstSignal; }
+int received() {
+    return firstSignal;
+}
 
 void onSecond(std::function<void()> action) {
     std::lock_guard<std::mutex> lock(actionMutex);

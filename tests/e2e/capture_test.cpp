@@ -1,8 +1,9 @@
 // The real vyx-capture binary on a short show (a test-made Ogg with the
 // shipped pictures, font and models): determinism, the sound it writes, the
-// trace of the show's clocks and fades, its pictures, and its failures.
+// trace of the show's clocks and fades, and its pictures.
 #include "capture/ffmpeg_pipe.h"
 #include "capture/png_file.h"
+#include "support/capture_output.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -13,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,64 +24,18 @@ namespace fs = std::filesystem;
 constexpr double OGG_SECONDS = 8.0;
 constexpr double ESCAPE_SECONDS = 7.0; // after the fade-in, before the music ends
 constexpr double RUN_SECONDS = 600.0;
-constexpr int64_t WAV_HEADER_BYTES = 44;
-constexpr int64_t TICK_BYTES = 37770;
-constexpr int64_t INITIAL_DECODED_BYTES = 38794;
+constexpr int64_t TICK_BYTES = support::TRACE_TICK_BYTES;
+constexpr int64_t INITIAL_DECODED_BYTES = support::INITIAL_DECODED_BYTES;
 
-// The number after "name": in one JSON line (the trace's values are flat).
-double field(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no " << name << " in " << line;
-        return 0.0;
-    }
-    return std::strtod(line.c_str() + at + key.size(), nullptr);
-}
-
-// Floats read back through strtof, to compare single-precision values exactly.
-float floatField(const std::string& line, const std::string& name) {
-    const size_t at = line.find("\"" + name + "\":");
-    return at == std::string::npos ? -1.0f
-                                   : std::strtof(line.c_str() + at + name.size() + 3, nullptr);
-}
-
-struct Trace {
-    std::vector<std::string> ticks;  // tick records in file order
-    std::vector<std::string> frames; // frame records; frames[f] is frame f
-};
-
-Trace readTrace(const std::string& path) {
-    Trace trace;
-    std::istringstream lines(support::readFile(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.find("\"type\":\"tick\"") != std::string::npos) {
-            trace.ticks.push_back(line);
-        } else if (line.find("\"type\":\"frame\"") != std::string::npos) {
-            trace.frames.push_back(line);
-        } else {
-            ADD_FAILURE() << "a line that is neither a tick nor a frame: " << line;
-        }
-    }
-    return trace;
-}
-
-// Every PCM byte the device produced, after the 44-byte header.
-std::vector<uint8_t> wavData(const std::string& path) {
-    const std::string file = support::readFile(path);
-    if (int64_t(file.size()) < WAV_HEADER_BYTES) {
-        ADD_FAILURE() << path << " is too short for a WAV file";
-        return {};
-    }
-    return std::vector<uint8_t>(file.begin() + WAV_HEADER_BYTES, file.end());
-}
-
-// Bytes the audio callback had delivered when `frameRecord` was written.
-int64_t deliveredBytes(const std::string& frameRecord) {
-    return int64_t(field(frameRecord, "decodedBytes")) +
-           TICK_BYTES * int64_t(field(frameRecord, "tickIndex")) - INITIAL_DECODED_BYTES;
-}
+using support::captureArgs;
+using support::deliveredBytes;
+using support::field;
+using support::floatField;
+using support::readTrace;
+using support::runTool;
+using support::Trace;
+using support::WAV_HEADER_BYTES;
+using support::wavData;
 
 RgbPicture picture(const std::string& path) {
     RgbPicture result;
@@ -94,13 +47,6 @@ RgbPicture picture(const std::string& path) {
 bool allBlack(const RgbPicture& picture) {
     return !picture.pixels.empty() && std::all_of(picture.pixels.begin(), picture.pixels.end(),
                                                   [](uint8_t v) { return v == 0; });
-}
-
-std::vector<std::string> captureArgs(const std::string& data, const std::string& out,
-                                     const std::vector<std::string>& more) {
-    std::vector<std::string> args = {VYX_CAPTURE_BINARY, "--data", data, "--out", out};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
 }
 
 // The short show, captured twice with the same options; made once for all tests.
@@ -161,7 +107,10 @@ TEST(Capture, BothRunsOfTheShortShowSucceed) {
     const ShortShow& show = shortShow();
     EXPECT_TRUE(show.firstRun.exited && show.firstRun.status == 0) << show.firstRun.err;
     EXPECT_TRUE(show.secondRun.exited && show.secondRun.status == 0) << show.secondRun.err;
-    EXPECT_NE(show.firstRun.err.find("\rframe "), std::string::npos) << "no progress line";
+    // Standard error is a pipe here, not a terminal: plain lines, nothing redrawn.
+    EXPECT_NE(show.firstRun.err.find("vyx-capture:  10%  frame "), std::string::npos)
+        << show.firstRun.err;
+    EXPECT_EQ(show.firstRun.err.find('\r'), std::string::npos);
 }
 
 TEST(Capture, TwoCapturesOfOneShowWriteIdenticalFrameWavAndTrace) {
@@ -274,15 +223,6 @@ TEST(Capture, AFrameLimitEndsTheRunWithEveryOutputComplete) {
     EXPECT_EQ(int64_t(dataSize), deliveredBytes(trace.frames.back()));
 }
 
-// Runs a program found in PATH; the test fails when it does.
-std::string runTool(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv = {"/usr/bin/env"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const support::ProcessResult run = support::runProcess(argv, dir, {}, RUN_SECONDS);
-    EXPECT_TRUE(run.exited && run.status == 0) << args[0] << ": " << run.err;
-    return run.out;
-}
-
 TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlaybackDid) {
     if (!programInPath("ffmpeg") || !programInPath("ffprobe")) {
         GTEST_SKIP() << "ffmpeg is not installed";
@@ -329,71 +269,14 @@ TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlayb
                 double(playbackFrame * 735 + wavOnset), 8.0);
 }
 
-struct Failure {
-    std::string name;
-    std::vector<std::string> args; // after the binary
-    std::map<std::string, std::string> env;
-    int status;
-    std::string err; // part of standard error
-    std::string out; // part of standard output
-};
-
-TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
+TEST(Capture, TheGpuOptionCapturesOnTheMachinesDefaultDevice) {
     const ShortShow& show = shortShow();
-    support::TempDir dir;
-    const std::string bare = dir.file("bare"); // the pictures but no music
-    fs::create_directory(bare);
-    support::copyShowData(bare);
-    const std::string broken = dir.file("broken"); // music that is not Ogg
-    fs::create_directory(broken);
-    support::copyShowData(broken);
-    support::writeFile(broken + "/zove.ogg", "not an ogg stream");
-    const std::string noTiles = dir.file("notiles");
-    fs::create_directory(noTiles);
-    support::copyShowData(noTiles);
-    fs::copy_file(show.data + "/zove.ogg", noTiles + "/zove.ogg");
-    fs::remove(noTiles + "/tile.bmp");
-    const std::string file = dir.file("plain-file");
-    support::writeFile(file, "x");
-    const std::string out = dir.file("out");
-
-    const std::string nowhere = dir.file("nowhere");
-    const std::string underFile = file + "/sub";
-    const std::string usage = "--fps needs a whole number from 1 to 1000, not '0'\n"
-                              "Try 'vyx-capture --help'.";
-    const std::string noStart = "the show stopped before its first frame";
-    // clang-format off
-    const std::vector<Failure> cases = {
-        {"help", {"--help"}, {}, 0, "", "Usage: vyx-capture"},
-        {"bad option", {"--fps", "0"}, {}, 2, usage, ""},
-        {"no data folder", {"--data", nowhere, "--out", out}, {}, 1,
-         "no data folder at " + nowhere, ""},
-        {"output folder under a file", {"--data", show.data, "--out", underFile}, {}, 1,
-         "cannot create the output folder " + underFile, ""},
-        {"wav in a missing folder", {"--data", show.data, "--out", out, "--wav", "no/a.wav"}, {}, 1,
-         "cannot create " + out + "/no/a.wav", ""},
-        {"mp4 in a missing folder", {"--data", show.data, "--out", out, "--mp4", "no/v.mp4"}, {}, 1,
-         "cannot create " + out + "/no/v.mp4", ""},
-        {"two outputs in one file",
-         {"--data", show.data, "--out", out, "--wav", "x", "--trace", "x"}, {}, 1,
-         "--wav and --trace name the same file", ""},
-        {"no ffmpeg", {"--data", show.data, "--out", out, "--mp4", "v.mp4"},
-         {{"PATH", dir.path()}}, 1, "--mp4 needs the ffmpeg program", ""},
-        {"no music", {"--data", bare, "--out", out}, {}, 1, noStart, "\nERROR opening ogg file"},
-        {"music not Ogg", {"--data", broken, "--out", out}, {}, 1, noStart, "\nERROR ov_open()\n"},
-        {"picture missing", {"--data", noTiles, "--out", out}, {}, 1, noStart, "tile.bmp"},
-    };
-    // clang-format on
-    for (const Failure& failure : cases) {
-        std::vector<std::string> argv = {VYX_CAPTURE_BINARY};
-        argv.insert(argv.end(), failure.args.begin(), failure.args.end());
-        const support::ProcessResult run =
-            support::runProcess(argv, dir.path(), failure.env, RUN_SECONDS);
-        EXPECT_TRUE(run.exited) << failure.name;
-        EXPECT_EQ(run.status, failure.status) << failure.name << "\n" << run.err;
-        EXPECT_NE(run.err.find(failure.err), std::string::npos) << failure.name << ": " << run.err;
-        EXPECT_NE(run.out.find(failure.out), std::string::npos) << failure.name << ": " << run.out;
-    }
+    const std::string out = show.dir.file("gpu");
+    const support::ProcessResult run = support::runProcess(
+        captureArgs(show.data, out, {"--gpu", "--frames", "2", "--png-every", "1"}),
+        show.dir.path(), {}, RUN_SECONDS);
+    ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(picture(out + "/frame-000001.png").width, 1024);
 }
 
 } // namespace

@@ -25,14 +25,15 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.traceFile, "");
     EXPECT_LT(options.escapeAt, 0.0);
     EXPECT_LT(options.frameLimit, 0);
+    EXPECT_FALSE(options.gpu);
     EXPECT_FALSE(options.help);
 }
 
 TEST(CaptureOptions, EveryOptionSetsItsField) {
-    const ParsedOptions parsed =
-        parseOptions({"--data", "d", "--out=o", "--fps", "30", "--png-every", "5", "--png-times",
-                      "10,40.5,0", "--wav", "a.wav", "--mp4", "/abs/v.mp4", "--trace=t.jsonl",
-                      "--escape-at", "2.5", "--frames", "100", "--help"});
+    const ParsedOptions parsed = parseOptions(
+        {"--data",      "d",         "--out=o",  "--fps", "30",    "--png-every", "5",
+         "--png-times", "10,40.5,0", "--wav",    "a.wav", "--mp4", "/abs/v.mp4",  "--trace=t.jsonl",
+         "--escape-at", "2.5",       "--frames", "100",   "--gpu", "--help"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -45,6 +46,7 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.traceFile, "t.jsonl");
     EXPECT_EQ(options.escapeAt, 2.5);
     EXPECT_EQ(options.frameLimit, 100);
+    EXPECT_TRUE(options.gpu);
     EXPECT_TRUE(options.help);
 }
 
@@ -85,15 +87,25 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
         {{"--frames", "99999999999999999999"},
          "--frames needs a whole number of frames, 1 or more, not '99999999999999999999'"},
         {{"--png-times", "10,x,20"},
-         "--png-times needs seconds of show time (0 or more) separated by commas, not 'x'"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not 'x'"},
         {{"--png-times", "10,,20"},
-         "--png-times needs seconds of show time (0 or more) separated by commas, not ''"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not ''"},
         {{"--png-times", "-1"},
-         "--png-times needs seconds of show time (0 or more) separated by commas, not '-1'"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '-1'"},
         {{"--png-times", "inf"},
-         "--png-times needs seconds of show time (0 or more) separated by commas, not 'inf'"},
-        {{"--escape-at", "soon"}, "--escape-at needs seconds of show time (0 or more), not 'soon'"},
-        {{"--escape-at", "-0.5"}, "--escape-at needs seconds of show time (0 or more), not '-0.5'"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not 'inf'"},
+        {{"--escape-at", "soon"},
+         "--escape-at needs seconds of show time (0 to 86400), not 'soon'"},
+        {{"--escape-at", "-0.5"},
+         "--escape-at needs seconds of show time (0 to 86400), not '-0.5'"},
+        // A day is the most; 1e300 s would overflow the frame number.
+        {{"--png-times", "10,86400.5"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '86400.5'"},
+        {{"--png-times", "1e300"},
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '1e300'"},
+        {{"--escape-at", "86401"},
+         "--escape-at needs seconds of show time (0 to 86400), not '86401'"},
+        {{"--escape-at", "nan"}, "--escape-at needs seconds of show time (0 to 86400), not 'nan'"},
         {{"--wav="}, "--wav needs a file name"},
         {{"--out", ""}, "--out needs a folder"},
         {{"--data="}, "--data needs a folder"},
@@ -104,12 +116,45 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
     }
 }
 
+TEST(CaptureOptions, ADayIsTheLatestTimeAccepted) {
+    const ParsedOptions parsed = parseOptions({"--png-times", "86400", "--escape-at", "86400"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.pngTimes, std::vector<double>{86400.0});
+    EXPECT_EQ(parsed.options.escapeAt, 86400.0);
+    EXPECT_EQ(firstFrameAtOrAfter(86400.0, 1000), 86400000);
+}
+
+TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
+    const std::string none =
+        "nothing to write: give --wav, --mp4, --trace, --png-every or --png-times";
+    const struct {
+        Args args;
+        std::string message;
+    } cases[] = {
+        {{}, none},
+        {{"--data", "d", "--out", "o", "--fps", "30", "--escape-at", "5", "--frames", "9", "--gpu"},
+         none},
+        {{"--wav", "a.wav"}, ""},
+        {{"--mp4", "v.mp4"}, ""},
+        {{"--trace", "t.jsonl"}, ""},
+        {{"--png-every", "10"}, ""},
+        {{"--png-times", "1.5"}, ""},
+    };
+    for (const auto& entry : cases) {
+        const ParsedOptions parsed = parseOptions(entry.args);
+        ASSERT_EQ(parsed.error, "") << ::testing::PrintToString(entry.args);
+        EXPECT_EQ(missingOutputMessage(parsed.options), entry.message)
+            << ::testing::PrintToString(entry.args);
+    }
+}
+
 TEST(CaptureOptions, HelpNamesEveryOption) {
     const std::string help = helpText();
     for (const char* option : {"--data", "--out", "--fps", "--png-every", "--png-times", "--wav",
-                               "--mp4", "--trace", "--escape-at", "--frames", "--help"}) {
+                               "--mp4", "--trace", "--escape-at", "--frames", "--gpu", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(help.find("not bit-exact"), std::string::npos) << "--gpu's frames differ";
 }
 
 TEST(CaptureOptions, RelativeFilesLandInTheOutputFolderAbsoluteOnesStay) {

@@ -1,0 +1,162 @@
+// The real vyx-capture binary failing: every mistake in its invocation and
+// every unusable file gives its message and status before anything is
+// written, and a run that fails leaves no file of its own and every other
+// file as it was.
+#include "support/capture_output.h"
+#include "support/fixtures.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double RUN_SECONDS = 600.0;
+
+using support::captureArgs;
+
+// A data folder with a short show: the shipped pictures, font and models, and
+// a test-made Ogg.
+struct ShowData {
+    support::TempDir dir;
+    std::string data = dir.file("data");
+
+    ShowData() {
+        fs::create_directory(data);
+        support::copyShowData(data);
+        support::writeTestOgg(data + "/zove.ogg", 2.0);
+    }
+};
+
+struct Failure {
+    std::string name;
+    std::vector<std::string> args; // after the binary
+    std::map<std::string, std::string> env;
+    int status;
+    std::string err; // part of standard error
+    std::string out; // part of standard output
+};
+
+TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
+    const ShowData show;
+    support::TempDir dir;
+    const std::string bare = dir.file("bare"); // the pictures but no music
+    fs::create_directory(bare);
+    support::copyShowData(bare);
+    const std::string broken = dir.file("broken"); // music that is not Ogg
+    fs::create_directory(broken);
+    support::copyShowData(broken);
+    support::writeFile(broken + "/zove.ogg", "not an ogg stream");
+    const std::string noTiles = dir.file("notiles");
+    fs::create_directory(noTiles);
+    support::copyShowData(noTiles);
+    fs::copy_file(show.data + "/zove.ogg", noTiles + "/zove.ogg");
+    fs::remove(noTiles + "/tile.bmp");
+    const std::string file = dir.file("plain-file");
+    support::writeFile(file, "x");
+    const std::string out = dir.file("out");
+
+    const std::string nowhere = dir.file("nowhere");
+    const std::string underFile = file + "/sub";
+    const std::string usage = "--fps needs a whole number from 1 to 1000, not '0'\n"
+                              "Try 'vyx-capture --help'.";
+    const std::string nothing =
+        "vyx-capture: nothing to write: give --wav, --mp4, --trace, --png-every or --png-times\n"
+        "Try 'vyx-capture --help'.\n";
+    const std::string noStart = "the show stopped before its first frame";
+    // clang-format off
+    const std::vector<Failure> cases = {
+        {"help", {"--help"}, {}, 0, "", "Usage: vyx-capture"},
+        {"bad option", {"--fps", "0"}, {}, 2, usage, ""},
+        {"no output option", {"--data", show.data, "--out", out, "--frames", "5"}, {}, 2, nothing,
+         ""},
+        {"a still past a day", {"--data", show.data, "--out", out, "--png-times", "1e300"}, {}, 2,
+         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '1e300'",
+         ""},
+        {"no data folder", {"--data", nowhere, "--out", out, "--trace", "t.jsonl"}, {}, 1,
+         "no data folder at " + nowhere, ""},
+        {"output folder under a file",
+         {"--data", show.data, "--out", underFile, "--trace", "t.jsonl"}, {}, 1,
+         "cannot create the output folder " + underFile, ""},
+        {"wav in a missing folder", {"--data", show.data, "--out", out, "--wav", "no/a.wav"}, {}, 1,
+         "cannot create " + out + "/no/a.wav", ""},
+        {"mp4 in a missing folder", {"--data", show.data, "--out", out, "--mp4", "no/v.mp4"}, {}, 1,
+         "cannot create " + out + "/no/v.mp4", ""},
+        {"two outputs in one file",
+         {"--data", show.data, "--out", out, "--wav", "x", "--trace", "x"}, {}, 1,
+         "--wav and --trace name the same file", ""},
+        {"wav onto a folder", {"--data", show.data, "--out", dir.path(), "--wav", "bare"}, {}, 1,
+         "cannot write " + bare + ": it is there and is not a regular file", ""},
+        // ffmpeg is looked for before any file is made: no WAV is left behind.
+        {"no ffmpeg", {"--data", show.data, "--out", out, "--wav", "a.wav", "--mp4", "v.mp4"},
+         {{"PATH", dir.path()}}, 1, "--mp4 needs the ffmpeg program", ""},
+        {"no music", {"--data", bare, "--out", out, "--wav", "a.wav"}, {}, 1, noStart,
+         "\nERROR opening ogg file"},
+        {"music not Ogg", {"--data", broken, "--out", out, "--trace", "t.jsonl"}, {}, 1, noStart,
+         "\nERROR ov_open()\n"},
+        {"picture missing", {"--data", noTiles, "--out", out, "--png-every", "1"}, {}, 1, noStart,
+         "tile.bmp"},
+    };
+    // clang-format on
+    for (const Failure& failure : cases) {
+        std::vector<std::string> argv = {VYX_CAPTURE_BINARY};
+        argv.insert(argv.end(), failure.args.begin(), failure.args.end());
+        const support::ProcessResult run =
+            support::runProcess(argv, dir.path(), failure.env, RUN_SECONDS);
+        EXPECT_TRUE(run.exited) << failure.name;
+        EXPECT_EQ(run.status, failure.status) << failure.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(failure.err), std::string::npos) << failure.name << ": " << run.err;
+        EXPECT_NE(run.out.find(failure.out), std::string::npos) << failure.name << ": " << run.out;
+        // Every check comes before the first file; a show that can't start
+        // takes its files and the output folder it made away again.
+        EXPECT_FALSE(fs::exists(out)) << failure.name << " left " << out;
+    }
+}
+
+TEST(Capture, AFailedRunLeavesTheFilesAlreadyThereAsTheyWere) {
+    const ShowData show;
+    support::TempDir dir;
+    const std::string bare = dir.file("bare"); // no music: the show can't start
+    fs::create_directory(bare);
+    support::copyShowData(bare);
+    const std::string out = dir.file("out");
+    fs::create_directory(out);
+    const std::vector<std::string> names = {"a.wav", "frame-000000.png", "t.jsonl", "v.mp4"};
+    for (const std::string& name : names) {
+        support::writeFile(out + "/" + name, "an earlier " + name);
+    }
+    const std::vector<std::string> outputs = {"--wav",    "a.wav", "--trace",     "t.jsonl",
+                                              "--mp4",    "v.mp4", "--png-times", "0",
+                                              "--frames", "1"};
+    const struct {
+        std::string name;
+        std::string data;
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        {"the show can't start", bare, {}},
+        {"no ffmpeg", show.data, {{"PATH", dir.path()}}},
+    };
+    for (const auto& failure : cases) {
+        const support::ProcessResult run = support::runProcess(
+            captureArgs(failure.data, out, outputs), dir.path(), failure.env, RUN_SECONDS);
+        EXPECT_TRUE(run.exited && run.status == 1) << failure.name << ": " << run.err;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, names) << failure.name;
+        for (const std::string& name : names) {
+            EXPECT_EQ(support::readFile(out + "/" + name), "an earlier " + name) << failure.name;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// PNG pictures of the capture: what is written reads back pixel for pixel,
+// and a failed write says why in the system's own words.
+#include "capture/png_file.h"
+
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RgbPicture stripes() {
+    RgbPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    return picture;
+}
+
+TEST(PngFile, WhatIsWrittenReadsBackPixelForPixel) {
+    support::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file("p.png"), "p.png", stripes(), error)) << error;
+    RgbPicture back;
+    ASSERT_TRUE(readPng(dir.file("p.png"), back, error)) << error;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, stripes().pixels);
+}
+
+TEST(PngFile, AFullDiskIsNamedAsSuchUnderTheNameGiven) {
+    std::string error;
+    EXPECT_FALSE(writePng("/dev/full", "out/frame-000001.png", stripes(), error));
+    EXPECT_EQ(error, "cannot write out/frame-000001.png: No space left on device");
+}
+
+} // namespace
