@@ -54,8 +54,17 @@ constexpr int EXIT_BAD_OPTIONS = 2;
 
 // Runs the show from start-up to shutdown in the working directory. Returns 0,
 // after the show or after a start-up failure it has reported, or
-// EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop.
+// EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop. The same as
+// startShow, runFrameLoop and endShow in turn.
 int runShow(const ShowScreen& screen = {});
+
+// Start-up in its fixed order, then the scene objects, the scroller and the
+// beat state; false at the first failure, whose message has been printed.
+// endShow() must follow either way.
+bool startShow(const ShowScreen& screen = {});
+// Shutdown and the single exit path: the scene objects (if created), then the
+// host, then the decoder. Returns the exit status runShow describes.
+int endShow();
 
 // A rectangle of the target in pixels, from its bottom-left corner as GL counts.
 struct PixelRect {
@@ -98,6 +107,9 @@ void beginFrame();
 // and leaves the scissor box on the picture; nothing when there are no bars.
 void clearBars();
 
+// Draws and presents one frame; false once the show is over: finished, or
+// ended at once by a second quit request (the frame is then not drawn).
+bool runFrame();
 // Draws and presents frames until the show has finished (or a second quit
 // request ends it at once).
 void runFrameLoop();

@@ -69,35 +69,39 @@ void beginFrame() {
     glEnable(GL_LIGHTING);
 }
 
+bool runFrame() {
+    const platform::Input input = platform::pollInput();
+    if (input.quitNow) {
+        return false;
+    }
+    if (input.escape) {
+        streamEnded = true;
+    }
+    beginFrame();
+    speedFactor = speedMeter.measure(platform::milliseconds(), speedFactor);
+    for (const SceneSlot& slot : sceneSlots) {
+        slot.object->advance(speedFactor);
+    }
+    sceneSlots[sceneIndex].object->draw();
+    scroller.step(speedFactor);
+    scroller.draw();
+    drawFadeOverlay();
+    startPlaybackWhenDue(showClock);
+
+    platform::lockAudio();
+    drainBeatTicks();
+    stepFade();
+    platform::unlockAudio();
+
+    showClock += speedFactor;
+    platform::swapBuffers();
+    if (observer.afterFrame) {
+        observer.afterFrame();
+    }
+    return !showFinished;
+}
+
 void runFrameLoop() {
-    while (!showFinished) {
-        const platform::Input input = platform::pollInput();
-        if (input.quitNow) {
-            return;
-        }
-        if (input.escape) {
-            streamEnded = true;
-        }
-        beginFrame();
-        speedFactor = speedMeter.measure(platform::milliseconds(), speedFactor);
-        for (const SceneSlot& slot : sceneSlots) {
-            slot.object->advance(speedFactor);
-        }
-        sceneSlots[sceneIndex].object->draw();
-        scroller.step(speedFactor);
-        scroller.draw();
-        drawFadeOverlay();
-        startPlaybackWhenDue(showClock);
-
-        platform::lockAudio();
-        drainBeatTicks();
-        stepFade();
-        platform::unlockAudio();
-
-        showClock += speedFactor;
-        platform::swapBuffers();
-        if (observer.afterFrame) {
-            observer.afterFrame();
-        }
+    while (!showFinished && runFrame()) {
     }
 }

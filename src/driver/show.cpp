@@ -129,22 +129,41 @@ bool startUp(MusicStream& music, const ShowScreen& screen, int& status) {
     return loadTextures() && loadFont() && loadModels();
 }
 
+// The decoder is the audio callback's user data: it stays here, in place,
+// until the device has been closed.
+MusicStream music;
+bool objectsCreated = false;
+int exitStatus = 0;
+
 } // namespace
 
-int runShow(const ShowScreen& screen) {
-    // The decoder is the audio callback's user data: it lives here, in place,
-    // until the device has been closed.
-    MusicStream music;
-    int status = 0;
-    if (startUp(music, screen, status)) {
-        createSceneObjects();
-        scroller = Scroller();
-        beatState = BeatState();
-        runFrameLoop();
+bool startShow(const ShowScreen& screen) {
+    music = MusicStream();
+    exitStatus = 0;
+    if (!startUp(music, screen, exitStatus)) {
+        return false;
+    }
+    createSceneObjects();
+    objectsCreated = true;
+    scroller = Scroller();
+    beatState = BeatState();
+    return true;
+}
+
+int endShow() {
+    if (objectsCreated) {
         deleteSceneObjects();
+        objectsCreated = false;
     }
     // The device goes first: fillAudio reads from the decoder.
     platform::shutdown();
     closeMusic(music);
-    return status;
+    return exitStatus;
+}
+
+int runShow(const ShowScreen& screen) {
+    if (startShow(screen)) {
+        runFrameLoop();
+    }
+    return endShow();
 }

@@ -1,8 +1,9 @@
 // The host contract: every service the show needs from the machine, and
-// nothing else. Two hosts implement it, chosen at link time: SDL 1.2
-// (platform_sdl.cpp, the real program) and a headless one (platform_headless.cpp:
+// nothing else. Three hosts implement it, chosen at link time: SDL 1.2
+// (platform_sdl.cpp, the real program), a headless one (platform_headless.cpp:
 // EGL on Mesa's software renderer, a virtual clock and a virtual audio device)
-// for tests and capture. A third host is one new file implementing this header.
+// for tests and capture, and the browser (web/platform_web.cpp, built with
+// Emscripten). Another host is one new file implementing this header.
 #pragma once
 
 #include <cstdint>
@@ -96,5 +97,17 @@ double virtualMs();
 double audioStartMs();
 
 } // namespace headless
+
+// Controls of the browser host only.
+namespace web {
+
+// Calls `frame` once per animation frame of the page until it returns false,
+// then `finish` once. Returns at once: the page, not a loop, keeps the show
+// going. Closing the page ends the show at once: the pending frame returns
+// false (its quit request ends the show, there is no page left to fade), and
+// `finish` runs.
+void runFrames(bool (*frame)(), void (*finish)());
+
+} // namespace web
 
 } // namespace platform

@@ -1,0 +1,26 @@
+// The browser build's <vorbis/vorbisfile.h>: the few libvorbisfile calls the
+// music code makes, provided over stb_vorbis.
+#pragma once
+
+#include "platform/web/stb_vorbis_file.h"
+
+#include <cstdio>
+
+#define OV_HOLE -3
+
+using OggVorbis_File = StbVorbisFile;
+
+// Only a whole file is opened: no bytes already read from it.
+inline int ov_open(std::FILE* file, OggVorbis_File* vf, const char* initial, long initialBytes) {
+    if (initial != nullptr || initialBytes != 0) {
+        return VORBIS_EINVAL;
+    }
+    return stbVorbisOpen(file, vf);
+}
+
+inline long ov_read(OggVorbis_File* vf, char* buffer, int length, int bigEndian, int word,
+                    int isSigned, int* bitstream) {
+    return stbVorbisRead(vf, buffer, length, bigEndian, word, isSigned, bitstream);
+}
+
+inline int ov_clear(OggVorbis_File* vf) { return stbVorbisClear(vf); }

@@ -1,0 +1,162 @@
+// The browser host: SDL 1.2 as Emscripten provides it (a WebGL canvas, Web
+// Audio fed through the SDL audio callback, the page's key events), and the
+// page's animation frames in place of a frame loop. Single-threaded: the audio
+// callback runs between frames on the page's own thread.
+#include "platform/platform.h"
+
+#include <SDL/SDL.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+AudioCallback showCallback = nullptr;
+
+bool (*frameStep)() = nullptr;
+void (*finishShow)() = nullptr;
+bool showOver = false;
+// Set when the page is about to go away; the next poll ends the show at once.
+bool pageClosing = false;
+
+// Emscripten hands the callback the same buffer every time, still holding the
+// last buffer's sound; the contract promises silence where the show writes nothing.
+void presetSilence(void* userData, Uint8* buffer, int len) {
+    std::memset(buffer, 0, size_t(len));
+    showCallback(userData, buffer, len);
+}
+
+void runOneFrame() {
+    if (showOver || frameStep()) {
+        return;
+    }
+    showOver = true;
+    emscripten_cancel_main_loop();
+    finishShow();
+}
+
+const char* onPageClosing(int, const void*, void*) {
+    pageClosing = true;
+    // No animation frame comes after this: the show ends in this one.
+    runOneFrame();
+    return nullptr; // no "leave this page?" question
+}
+
+} // namespace
+
+bool init() { return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0; }
+
+// A page has no process exit: closing it ends the show through runFrames.
+void shutdownAtExit() {}
+
+void shutdown() {
+    // Emscripten's SDL_Quit leaves the audio device running, which would go on
+    // calling the callback after the decoder it reads from is gone.
+    SDL_CloseAudio();
+    // Lets the page say that the show is over, or that it never started (the
+    // message of the failed start-up is in the console).
+    const int played = frameStep != nullptr ? 1 : 0;
+    EM_ASM(
+        {
+            if (Module.onShowEnd) {
+                Module.onShowEnd($0 != 0);
+            }
+        },
+        played);
+}
+
+const char* lastError() { return SDL_GetError(); }
+
+bool openAudio(AudioCallback callback, void* userData) {
+    showCallback = callback;
+    SDL_AudioSpec desired = {};
+    desired.freq = 44100;
+    desired.format = AUDIO_S16LSB;
+    desired.channels = 2;
+    desired.samples = 1024;
+    desired.callback = presetSilence;
+    desired.userdata = userData;
+    return SDL_OpenAudio(&desired, nullptr) >= 0;
+}
+
+void pauseAudio(bool paused) { SDL_PauseAudio(paused ? 1 : 0); }
+// The callback never runs during a frame; the lock has nothing to keep out.
+void lockAudio() {}
+void unlockAudio() {}
+
+bool setGlAttribute(GlAttribute attribute, int value) {
+    // Emscripten's SDL names the attributes as SDL 2 does; the browser paces
+    // frames itself, so the swap control has nothing to set.
+    const struct {
+        GlAttribute attribute;
+        SDL_GLattr sdl;
+    } names[] = {{GlAttribute::RED_SIZE, SDL_GL_RED_SIZE},
+                 {GlAttribute::GREEN_SIZE, SDL_GL_GREEN_SIZE},
+                 {GlAttribute::BLUE_SIZE, SDL_GL_BLUE_SIZE},
+                 {GlAttribute::DEPTH_SIZE, SDL_GL_DEPTH_SIZE},
+                 {GlAttribute::DOUBLEBUFFER, SDL_GL_DOUBLEBUFFER}};
+    for (const auto& name : names) {
+        if (name.attribute == attribute) {
+            SDL_GL_SetAttribute(name.sdl, value);
+        }
+    }
+    return true;
+}
+
+bool desktopSize(int& width, int& height) {
+    // The page's window in device pixels: the canvas fills it, and the show
+    // fits its picture inside.
+    width = EM_ASM_INT({ return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); });
+    height = EM_ASM_INT({ return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); });
+    return width > 0 && height > 0;
+}
+
+// The canvas is the window, in any mode.
+bool openWindow(int width, int height, int bitsPerPixel, WindowMode) {
+    return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_OPENGL) != nullptr;
+}
+
+// The page's own title names the show in the tab.
+void setCaption(const char*) {}
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+// The browser presents the canvas when the animation frame returns.
+void swapBuffers() {}
+
+Input pollInput() {
+    Input input;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            input.escape = true;
+        } else if (event.type == SDL_QUIT) {
+            pageClosing = true;
+        }
+    }
+    // A closing page has no frames left for a fade-out.
+    if (pageClosing) {
+        input.escape = true;
+        input.quitNow = true;
+    }
+    return input;
+}
+
+uint32_t milliseconds() { return SDL_GetTicks(); }
+// A page must not block; the message the wait is for stays in the console.
+void wait(uint32_t) {}
+
+namespace web {
+
+void runFrames(bool (*frame)(), void (*finish)()) {
+    frameStep = frame;
+    finishShow = finish;
+    emscripten_set_beforeunload_callback(nullptr, onPageClosing);
+    // 0 frames per second: one frame per animation frame of the page.
+    emscripten_set_main_loop(runOneFrame, 0, 0);
+}
+
+} // namespace web
+
+} // namespace platform

@@ -1,0 +1,193 @@
+// The two outside pieces the page check needs, with nothing but Node and
+// Chromium: a static file server on 127.0.0.1, and headless Chromium driven
+// through its DevTools protocol (Node's own WebSocket), with a PNG reader for
+// its screenshots.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const MIME_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves `dir` on 127.0.0.1 at a free port; resolves to { server, url }.
+export function serve(webDir) {
+  const dir = path.resolve(webDir);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': MIME_TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+// Headless Chromium with its own fresh profile, software WebGL and nothing
+// that reaches outside the machine.
+export async function launchChromium({ width, height }) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vyx-chromium-'));
+  const args = [
+    '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-default-apps',
+    '--disable-extensions', '--mute-audio', `--window-size=${width},${height}`,
+    ...(process.env.VYX_CHROMIUM_FLAGS ? process.env.VYX_CHROMIUM_FLAGS.split(' ') : []),
+    `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
+  ];
+  const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  const endpoint = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`chromium did not start:\n${log}`)), 60000);
+    child.stderr.on('data', (chunk) => {
+      log += chunk;
+      const match = /DevTools listening on (ws:\/\/\S+)/.exec(log);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${log}`)));
+  });
+  const browser = await Connection.open(endpoint);
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  // The profile goes once Chromium has stopped writing to it.
+  const close = async () => {
+    await browser.send('Browser.close').catch(() => child.kill());
+    await exited;
+    browser.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+  };
+  return { browser, close };
+}
+
+// One DevTools connection; sessions of attached pages share it.
+export class Connection {
+  static open(url) {
+    const socket = new WebSocket(url);
+    return new Promise((resolve, reject) => {
+      socket.onopen = () => resolve(new Connection(socket));
+      socket.onerror = () => reject(new Error(`no DevTools connection at ${url}`));
+    });
+  }
+
+  constructor(socket) {
+    this.socket = socket;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    socket.onmessage = (message) => {
+      const data = JSON.parse(message.data);
+      if (data.id && this.pending.has(data.id)) {
+        const { resolve, reject } = this.pending.get(data.id);
+        this.pending.delete(data.id);
+        if (data.error) {
+          reject(new Error(`${data.error.message} (${data.error.code})`));
+        } else {
+          resolve(data.result);
+        }
+      } else if (data.method) {
+        for (const listener of this.listeners) listener(data);
+      }
+    };
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+  }
+
+  // Calls `listener(method, params)` for every event of the session.
+  onEvent(sessionId, listener) {
+    this.listeners.push((data) => {
+      if (data.sessionId === sessionId) listener(data.method, data.params);
+    });
+  }
+
+  close() {
+    this.socket.close();
+  }
+}
+
+// A new tab, attached; returns a function that sends a command to it.
+export async function openPage(browser) {
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+  const page = (method, params) => browser.send(method, params, sessionId);
+  page.sessionId = sessionId;
+  return page;
+}
+
+// Decodes an 8-bit RGB or RGBA PNG (what Chromium's screenshots are) into
+// { width, height, pixel(x, y) -> [r, g, b] }.
+export function decodePng(buffer) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (offset < buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString('latin1', offset + 4, offset + 8);
+    const body = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, colourType, , , interlace] = body.subarray(8, 13);
+      channels = { 2: 3, 6: 4 }[colourType];
+      if (depth !== 8 || !channels || interlace !== 0) {
+        throw new Error(`unexpected PNG format (depth ${depth}, colour type ${colourType})`);
+      }
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = left;
+      else if (filter === 2) predictor = up;
+      else if (filter === 3) predictor = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + i] = (line[i] + predictor) & 0xff;
+    }
+  }
+  const pixel = (x, y) => {
+    const at = y * stride + x * channels;
+    return [pixels[at], pixels[at + 1], pixels[at + 2]];
+  };
+  return { width, height, pixel };
+}
