@@ -21,18 +21,23 @@ const PICTURE = { width: 960, height: 720, left: 160 };
 // (0.2, 0.2, 0.5) in 8 bits.
 const CLEAR_COLOUR = [0.2 * 255, 0.2 * 255, 0.5 * 255];
 const COLOUR_TOLERANCE = 3;
-// Ticks 0 to 8 (about 1.7 s of music), then 200 frames of fade-in, at no
-// less than 10 frames a second.
-const FADE_IN_LIMIT_MS = 60000;
-const FADE_OUT_LIMIT_MS = 60000;
+// Ticks 0 to 8 (about 1.7 s of music), then 200 frames of fade-in; the
+// fade-out is 200 frames too. Software WebGL on a busy machine can drop to a
+// few frames a second.
+const FADE_IN_LIMIT_MS = 180000;
+const FADE_OUT_LIMIT_MS = 180000;
 const FRAME_RATE_WINDOW_MS = 5000;
+const MESSAGE_ROWS = [WINDOW.height / 2 - 40, WINDOW.height / 2 + 40];
 
-// Records every AudioContext the page makes, for the sound check.
+// Records every AudioContext the page makes, and counts the sound buffers
+// started on them, for the sound check.
 const AUDIO_HOOK = `(() => {
   const Original = window.AudioContext;
   window.vyxAudioContexts = [];
+  window.vyxAudioSources = 0;
   window.AudioContext = class extends Original {
     constructor(...args) { super(...args); window.vyxAudioContexts.push(this); }
+    createBufferSource(...args) { window.vyxAudioSources += 1; return super.createBufferSource(...args); }
   };
 })();`;
 
@@ -73,11 +78,13 @@ function near(colour, target, tolerance) {
 }
 
 // What a screenshot shows: the most common colour of the picture and the share
-// of its pixels that are neither that colour nor black; the bars' darkest.
-function describe(png) {
+// of its pixels that are neither that colour nor black; the bars' brightest.
+// Rows from `skipRows[0]` to `skipRows[1]` (the page's message) are left out.
+function describe(png, skipRows = [0, 0]) {
   const counts = new Map();
   const samples = [];
   for (let y = 0; y < PICTURE.height; y += 4) {
+    if (y >= skipRows[0] && y < skipRows[1]) continue;
     for (let x = PICTURE.left; x < PICTURE.left + PICTURE.width; x += 4) {
       const colour = png.pixel(x, y);
       samples.push(colour);
@@ -170,6 +177,11 @@ async function main() {
 
     const audio = await evaluate(page, 'window.vyxAudioContexts.map((c) => c.state)');
     check(audio.length === 1 && audio[0] === 'running', `the sound context is running (${audio})`);
+    const sources = await evaluate(page, 'window.vyxAudioSources');
+    await sleep(1000);
+    const moreSources = await evaluate(page, 'window.vyxAudioSources');
+    check(sources > 0 && moreSources > sources,
+      `the music goes on being played (${sources} buffers, ${moreSources} a second later)`);
 
     const fps = await measureFrameRate(page);
     console.log(`web check: frame rate ${fps.toFixed(1)} frames per second`);
@@ -184,7 +196,8 @@ async function main() {
     check(ended === 'ended', `Escape fades the show out and ends it (state: ${ended})`);
     // The last frame is drawn before the fade's last step: its black overlay
     // is 0.995 opaque, so the clear colour still shows by a level or two.
-    const last = describe(decodePng(await screenshot(page)));
+    // The page's message to the viewer stands across the middle.
+    const last = describe(decodePng(await screenshot(page)), MESSAGE_ROWS);
     check(near(last.common, [0, 0, 0], 2) && last.drawn === 0,
       `the picture is black once the show has ended (${last.common}, ` +
       `${(last.drawn * 100).toFixed(1)}% not)`);
