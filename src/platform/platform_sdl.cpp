@@ -1,6 +1,7 @@
 // The SDL 1.2 host: the real program's window, audio thread, clock and
-// keyboard. The only file of the project that includes SDL.
+// keyboard. Only the hosts under platform/ include SDL.
 #include "platform/platform.h"
+#include "platform/sdl_audio_spec.h"
 
 #include <SDL/SDL.h>
 
@@ -43,13 +44,7 @@ void shutdown() { SDL_Quit(); }
 const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
-    SDL_AudioSpec desired = {};
-    desired.freq = 44100;
-    desired.format = AUDIO_S16LSB;
-    desired.channels = 2;
-    desired.samples = 1024;
-    desired.callback = callback;
-    desired.userdata = userData;
+    SDL_AudioSpec desired = showAudioSpec(callback, userData);
     // No obtained spec: SDL converts to the hardware's format itself.
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }

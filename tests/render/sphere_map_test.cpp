@@ -3,6 +3,7 @@
 // through GL's feedback mode.
 #include "platform/web/sphere_map.h"
 
+#include "assets/assets.h"
 #include "support/headless_gl.h"
 
 #include <GL/gl.h>
@@ -44,6 +45,9 @@ SphereMapCoords glSphereMap(const Case& c) {
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     glDisable(GL_LIGHTING);
+    // GL generates coordinates only for a unit that textures.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureTable.names[1]);
     if (c.normalize) {
         glEnable(GL_NORMALIZE);
     } else {
@@ -60,6 +64,7 @@ SphereMapCoords glSphereMap(const Case& c) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_NORMALIZE);
+    glDisable(GL_TEXTURE_2D);
     // Token, x, y, z, RGBA, then s, t, r, q.
     EXPECT_EQ(values, 12) << "the point must fall inside the view";
     EXPECT_EQ(feedback[0], GLfloat(GL_POINT_TOKEN));
@@ -81,10 +86,19 @@ const Case CASES[] = {
      {2, 0.5f, 1.5f}, {0.3f, 0.4f, 0.87f}, {0.4f, 0.2f, 0.1f}, false},
     {"scaled object, normal normalised", {0.5f, 0.5f, -11}, {70, 0, 1, 1}, {2, 0.5f, 1.5f},
      {0.3f, 0.4f, 0.87f}, {0.4f, 0.2f, 0.1f}, true},
+    {"mirrored object", {-0.5f, 1, -13}, {-25, 1, 1, 0}, {-1.5f, 1, 0.8f}, {0.5f, -0.2f, 0.8f},
+     {0.2f, 0.3f, -0.2f}, false},
 };
 
-TEST(SphereMap, HandWorkedCasesAsGlGivesThem) {
-    support::openHeadlessGl();
+class SphereMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        support::openHeadlessGl();
+        support::loadSolidTexture(1, 200, 100, 50);
+    }
+};
+
+TEST_F(SphereMap, HandWorkedCasesAsGlGivesThem) {
     setModelview(CASES[0]);
     const SphereMapCoords centre = glSphereMap(CASES[0]);
     EXPECT_NEAR(centre.s, 0.5f, TOLERANCE);
@@ -95,8 +109,7 @@ TEST(SphereMap, HandWorkedCasesAsGlGivesThem) {
     EXPECT_NEAR(tilted.t, 0.5f, TOLERANCE);
 }
 
-TEST(SphereMap, MatchesGlsOwnTextureGeneration) {
-    support::openHeadlessGl();
+TEST_F(SphereMap, MatchesGlsOwnTextureGeneration) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         const std::array<float, 16> modelview = setModelview(c);

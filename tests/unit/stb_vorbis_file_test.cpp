@@ -1,6 +1,7 @@
 // The browser build's vorbisfile calls over stb_vorbis, held against
-// libvorbisfile itself on a test-made Ogg: the same bytes in the same read
-// sizes (the show's timeline counts them), samples within a level or two.
+// libvorbisfile itself on a test-made Ogg: read the way the audio callback
+// reads, the same number of bytes lands in each buffer (the show's timeline
+// counts them), and the samples agree within a level or two.
 #include "platform/web/stb_vorbis_file.h"
 
 #include "support/fixtures.h"
@@ -15,30 +16,45 @@
 
 namespace {
 
-// Two float decoders round the same stream a little differently.
-constexpr int SAMPLE_TOLERANCE = 2;
+// Two float decoders land a few samples either side of a rounding step: one
+// level apart, and rarely.
+constexpr int SAMPLE_TOLERANCE = 1;
+constexpr double MOST_DIFFERING_SHARE = 0.01;
 
-struct Reads {
-    std::vector<long> results; // each call's result, the last one 0 or negative
+struct Stream {
+    std::vector<int> fills; // bytes that landed in each buffer
     std::vector<int16_t> samples;
 };
 
-// Reads the whole stream with request sizes taken from `sizes` in turn, until
-// the decoder returns 0 or an error; `read` is ov_read or the adapter's read.
+// Fills buffers of the sizes in `sizes`, taken in turn, the way the audio
+// callback does: reads until the buffer is full, the stream ends or the
+// decoder refuses the rest; until the stream has ended. `read` is ov_read or
+// the adapter's read. Every read gives whole sample frames that fit.
 template <typename Decoder, typename Read>
-Reads readAll(Decoder* decoder, Read read, const std::vector<int>& sizes) {
-    Reads reads;
+Stream fillBuffers(Decoder* decoder, Read read, const std::vector<int>& sizes) {
+    Stream stream;
     std::vector<char> buffer(65536);
-    for (size_t call = 0;; ++call) {
-        int section = -1;
-        const long n = read(decoder, buffer.data(), sizes[call % sizes.size()], 0, 2, 1, &section);
-        reads.results.push_back(n);
-        if (n <= 0) {
-            return reads;
+    for (size_t index = 0;; ++index) {
+        const int size = sizes[index % sizes.size()];
+        int filled = 0;
+        long n = 1;
+        while (filled < size) {
+            int section = -1;
+            n = read(decoder, buffer.data() + filled, size - filled, 0, 2, 1, &section);
+            if (n <= 0) {
+                break;
+            }
+            EXPECT_EQ(n % 4, 0);
+            EXPECT_LE(n, size - filled);
+            filled += int(n);
         }
-        const size_t start = reads.samples.size();
-        reads.samples.resize(start + size_t(n) / 2);
-        std::memcpy(reads.samples.data() + start, buffer.data(), size_t(n));
+        stream.fills.push_back(filled);
+        const size_t start = stream.samples.size();
+        stream.samples.resize(start + size_t(filled) / 2);
+        std::memcpy(stream.samples.data() + start, buffer.data(), size_t(filled));
+        if (n == 0) {
+            return stream;
+        }
     }
 }
 
@@ -46,59 +62,72 @@ class StbVorbisFileReads : public ::testing::Test {
 protected:
     void SetUp() override { support::writeTestOgg(ogg_, 3.0); }
 
-    Reads referenceReads(const std::vector<int>& sizes) {
+    Stream reference(const std::vector<int>& sizes) {
         OggVorbis_File decoder;
         std::FILE* file = std::fopen(ogg_.c_str(), "rb");
         EXPECT_EQ(ov_open(file, &decoder, nullptr, 0), 0);
-        Reads reads = readAll(&decoder, ov_read, sizes);
+        Stream stream = fillBuffers(&decoder, ov_read, sizes);
         ov_clear(&decoder);
-        return reads;
+        return stream;
     }
 
-    Reads adapterReads(const std::vector<int>& sizes) {
+    Stream adapter(const std::vector<int>& sizes) {
         StbVorbisFile decoder;
         std::FILE* file = std::fopen(ogg_.c_str(), "rb");
         EXPECT_EQ(stbVorbisOpen(file, &decoder), 0);
-        Reads reads = readAll(&decoder, stbVorbisRead, sizes);
+        Stream stream = fillBuffers(&decoder, stbVorbisRead, sizes);
         EXPECT_EQ(stbVorbisClear(&decoder), 0);
-        return reads;
+        return stream;
     }
 
     support::TempDir dir_;
     std::string ogg_ = dir_.file("test.ogg");
 };
 
-TEST_F(StbVorbisFileReads, GivesTheBytesOfLibvorbisfileInTheSameReadSizes) {
+TEST_F(StbVorbisFileReads, FillEachBufferWithTheBytesLibvorbisfileGives) {
     const struct {
         const char* name;
         std::vector<int> sizes;
     } cases[] = {
         {"the audio device's buffers", {4096}},
         {"sizes that aren't whole sample frames, and tiny ones", {4096, 1001, 4, 7, 30000, 6}},
-        {"more than any frame holds", {65536}},
+        {"more than any decoded frame holds", {65536}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Reads reference = referenceReads(c.sizes);
-        const Reads adapter = adapterReads(c.sizes);
-        // 3 s at 44100 Hz, 4 bytes a sample frame; the last result is the end.
-        EXPECT_EQ(reference.samples.size(), size_t(3 * 44100 * 2));
-        EXPECT_EQ(reference.results.back(), 0);
-        EXPECT_EQ(adapter.results, reference.results);
-        ASSERT_EQ(adapter.samples.size(), reference.samples.size());
+        const Stream expected = reference(c.sizes);
+        const Stream actual = adapter(c.sizes);
+        // 3 s at 44100 Hz, 4 bytes a sample frame.
+        EXPECT_EQ(expected.samples.size(), size_t(3 * 44100 * 2));
+        EXPECT_EQ(actual.fills, expected.fills);
+        ASSERT_EQ(actual.samples.size(), expected.samples.size());
         int worst = 0;
-        for (size_t i = 0; i < reference.samples.size(); ++i) {
-            worst = std::max(worst, std::abs(adapter.samples[i] - reference.samples[i]));
+        size_t differing = 0;
+        for (size_t i = 0; i < expected.samples.size(); ++i) {
+            const int difference = std::abs(actual.samples[i] - expected.samples[i]);
+            worst = std::max(worst, difference);
+            differing += difference != 0 ? 1 : 0;
         }
         EXPECT_LE(worst, SAMPLE_TOLERANCE);
+        EXPECT_LE(double(differing), MOST_DIFFERING_SHARE * double(expected.samples.size()))
+            << differing << " samples differ";
     }
 }
 
 TEST_F(StbVorbisFileReads, RefusesABufferWithNoRoomForASampleFrameAsLibvorbisfileDoes) {
-    const Reads reference = referenceReads({3});
-    const Reads adapter = adapterReads({3});
-    ASSERT_EQ(reference.results, std::vector<long>{OV_EINVAL});
-    EXPECT_EQ(adapter.results, reference.results);
+    OggVorbis_File expected;
+    ASSERT_EQ(ov_open(std::fopen(ogg_.c_str(), "rb"), &expected, nullptr, 0), 0);
+    StbVorbisFile actual;
+    ASSERT_EQ(stbVorbisOpen(std::fopen(ogg_.c_str(), "rb"), &actual), 0);
+    char buffer[4];
+    int section = 0;
+    EXPECT_EQ(ov_read(&expected, buffer, 3, 0, 2, 1, &section), OV_EINVAL);
+    EXPECT_EQ(stbVorbisRead(&actual, buffer, 3, 0, 2, 1, &section), OV_EINVAL);
+    // Nothing was taken from the stream: a whole sample frame still comes next.
+    EXPECT_EQ(ov_read(&expected, buffer, 4, 0, 2, 1, &section), 4);
+    EXPECT_EQ(stbVorbisRead(&actual, buffer, 4, 0, 2, 1, &section), 4);
+    ov_clear(&expected);
+    stbVorbisClear(&actual);
 }
 
 TEST_F(StbVorbisFileReads, RefusesAnyFormatButSigned16BitLittleEndian) {

@@ -3,6 +3,7 @@
 // page's animation frames in place of a frame loop. Single-threaded: the audio
 // callback runs between frames on the page's own thread.
 #include "platform/platform.h"
+#include "platform/sdl_audio_spec.h"
 
 #include <SDL/SDL.h>
 #include <emscripten/emscripten.h>
@@ -72,13 +73,7 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     showCallback = callback;
-    SDL_AudioSpec desired = {};
-    desired.freq = 44100;
-    desired.format = AUDIO_S16LSB;
-    desired.channels = 2;
-    desired.samples = 1024;
-    desired.callback = presetSilence;
-    desired.userdata = userData;
+    SDL_AudioSpec desired = showAudioSpec(presetSilence, userData);
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }
 
