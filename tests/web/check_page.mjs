@@ -150,6 +150,13 @@ async function measureFrameRate(page) {
   })`);
 }
 
+// Sound buffers started on the page within a second.
+async function buffersPerSecond(page) {
+  const before = await evaluate(page, 'window.vyxAudioSources');
+  await sleep(1000);
+  return (await evaluate(page, 'window.vyxAudioSources')) - before;
+}
+
 async function main() {
   const { server, url } = await serve(webDir);
   const { browser, close } = await launchChromium(WINDOW);
@@ -177,11 +184,8 @@ async function main() {
 
     const audio = await evaluate(page, 'window.vyxAudioContexts.map((c) => c.state)');
     check(audio.length === 1 && audio[0] === 'running', `the sound context is running (${audio})`);
-    const sources = await evaluate(page, 'window.vyxAudioSources');
-    await sleep(1000);
-    const moreSources = await evaluate(page, 'window.vyxAudioSources');
-    check(sources > 0 && moreSources > sources,
-      `the music goes on being played (${sources} buffers, ${moreSources} a second later)`);
+    const playingBuffers = await buffersPerSecond(page);
+    check(playingBuffers > 0, `the music is being played (${playingBuffers} buffers a second)`);
 
     const fps = await measureFrameRate(page);
     console.log(`web check: frame rate ${fps.toFixed(1)} frames per second`);
@@ -201,18 +205,27 @@ async function main() {
     check(near(last.common, [0, 0, 0], 2) && last.drawn === 0,
       `the picture is black once the show has ended (${last.common}, ` +
       `${(last.drawn * 100).toFixed(1)}% not)`);
+    const endedBuffers = await buffersPerSecond(page);
+    check(endedBuffers === 0, `the sound has stopped (${endedBuffers} buffers a second)`);
     check(consoleErrors.length === 0, `the console has no error${
       consoleErrors.length ? `:\n  ${consoleErrors.join('\n  ')}` : ''}`);
 
-    // Closing the page: no frame comes after beforeunload, so the show ends in it.
+    // Closing the page once the music plays: no frame comes after
+    // beforeunload, so the show ends in it.
     const closingErrors = [];
     const second = await loadAndStart(browser, url, closingErrors);
-    await sleep(2000);
+    const musicStart = Date.now();
+    while (await evaluate(second, 'window.vyxAudioSources') === 0 &&
+           Date.now() - musicStart < FADE_IN_LIMIT_MS) {
+      await sleep(200);
+    }
     const playing = await evaluate(second, 'document.body.dataset.show');
     await evaluate(second, "window.dispatchEvent(new Event('beforeunload'))");
     const closed = await evaluate(second, 'document.body.dataset.show');
     check(playing === 'playing' && closed === 'ended',
       `closing the page ends the show at once (${playing}, then ${closed})`);
+    const closedBuffers = await buffersPerSecond(second);
+    check(closedBuffers === 0, `the sound has stopped (${closedBuffers} buffers a second)`);
     check(closingErrors.length === 0, `the console has no error on closing${
       closingErrors.length ? `:\n  ${closingErrors.join('\n  ')}` : ''}`);
   } finally {

@@ -49,7 +49,6 @@ export async function launchChromium({ width, height }) {
     '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps',
     '--disable-extensions', '--mute-audio', `--window-size=${width},${height}`,
-    ...(process.env.VYX_CHROMIUM_FLAGS ? process.env.VYX_CHROMIUM_FLAGS.split(' ') : []),
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
   ];
   const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
