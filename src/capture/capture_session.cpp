@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "music/music.h"
 #include "platform/platform.h"
+#include "scene/scene.h"
 
 #include <GL/gl.h>
 
@@ -38,6 +39,13 @@ bool CaptureSession::open(std::string& error) {
             return false;
         }
     }
+    if (!options_.timingsFile.empty()) {
+        const std::string name = outputPath(outDir_, options_.timingsFile);
+        const std::string path = staged_.stage(name, error);
+        if (path.empty() || !times_.open(path, name, error)) {
+            return false;
+        }
+    }
     if (!options_.mp4File.empty()) {
         // ffmpeg writes this file once the first frame is there.
         mp4Path_ = staged_.stage(outputPath(outDir_, options_.mp4File), error);
@@ -63,6 +71,9 @@ void CaptureSession::install() {
     observer.afterTick = [this] { onTick(); };
     observer.afterFrame = [this] { onFrame(); };
     observeShow(observer);
+    // Frame 0's render time includes the show's start-up.
+    frameStartMs_ = progress_.elapsedSeconds() * 1000.0;
+    drawnScene_ = sceneIndex;
 }
 
 int64_t CaptureSession::framesRun() const {
@@ -102,11 +113,14 @@ void CaptureSession::onTick() {
     }
 }
 
-void CaptureSession::readFrame() {
+void CaptureSession::readFrame(FrameTimes& times) {
     // GL's rows run bottom first; pictures and video want the top row first.
     const size_t rowBytes = size_t(CAPTURE_WIDTH) * 3;
     glRows_.resize(rowBytes * CAPTURE_HEIGHT);
+    const double start = nowMs();
     glReadPixels(0, 0, CAPTURE_WIDTH, CAPTURE_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, glRows_.data());
+    const double read = nowMs();
+    times.readbackMs = read - start;
     picture_.width = CAPTURE_WIDTH;
     picture_.height = CAPTURE_HEIGHT;
     picture_.pixels.resize(glRows_.size());
@@ -114,9 +128,10 @@ void CaptureSession::readFrame() {
         std::memcpy(picture_.pixels.data() + size_t(row) * rowBytes,
                     glRows_.data() + size_t(CAPTURE_HEIGHT - 1 - row) * rowBytes, rowBytes);
     }
+    times.convertMs = nowMs() - read;
 }
 
-void CaptureSession::writeMp4Frame(int64_t frame) {
+void CaptureSession::writeMp4Frame(int64_t frame, FrameTimes& times) {
     const std::string name = outputPath(outDir_, options_.mp4File);
     std::string error;
     if (frame == 0) {
@@ -132,23 +147,30 @@ void CaptureSession::writeMp4Frame(int64_t frame) {
     // The sound up to this frame's end first: ffmpeg reads both pipes in step.
     audioChunk_.clear();
     audioTrack_.takeUntil(AudioTrack::sampleAtFrame(frame + 1, options_.fps), audioChunk_);
+    const double start = nowMs();
     if (!mp4_.writeAudio(audioChunk_.data(), audioChunk_.size()) ||
         !mp4_.writeVideo(picture_.pixels.data(), picture_.pixels.size())) {
         fail(""); // finishing ffmpeg reports why
     }
+    times.pipeMs = nowMs() - start;
 }
 
 void CaptureSession::onFrame() {
     const int64_t frame = platform::headless::frameCount() - 1;
+    FrameTimes times;
+    times.scene = drawnScene_;
+    times.startMs = frameStartMs_;
+    times.renderMs = nowMs() - frameStartMs_;
     if (!options_.traceFile.empty() && !trace_.writeFrame(frame)) {
         fail(""); // closing the file reports why
     }
     const bool png =
         (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
     if (png || !mp4Path_.empty()) {
-        readFrame();
+        readFrame(times);
     }
     if (png) {
+        const double start = nowMs();
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
         const std::string finalPath = outDir_ + "/" + name;
@@ -157,9 +179,10 @@ void CaptureSession::onFrame() {
         if (path.empty() || !writePng(path, finalPath, picture_, error)) {
             fail(error);
         }
+        times.pngMs = nowMs() - start;
     }
     if (!mp4Path_.empty()) {
-        writeMp4Frame(frame);
+        writeMp4Frame(frame, times);
     }
     if (options_.frameLimit > 0 && frame + 1 >= options_.frameLimit) {
         showFinished = true; // the limit ends the run like the show's own end would
@@ -169,6 +192,9 @@ void CaptureSession::onFrame() {
         showFinished = true; // this frame is the last; every output then closes as usual
     }
     progress_.update(frame + 1, platform::headless::audioStartMs());
+    times_.update(frame, [&times](FrameTimes& record) { record = times; });
+    drawnScene_ = sceneIndex;
+    frameStartMs_ = nowMs();
 }
 
 bool CaptureSession::finish(std::string& error) {
@@ -184,6 +210,9 @@ bool CaptureSession::finish(std::string& error) {
         note(problem);
     }
     if (!trace_.close(problem)) {
+        note(problem);
+    }
+    if (!times_.close(framesRun(), problem)) {
         note(problem);
     }
     if (mp4Running_ && !mp4_.finish(problem)) {

@@ -7,6 +7,7 @@
 #include "capture/options.h"
 #include "capture/png_file.h"
 #include "capture/progress.h"
+#include "capture/stage_times.h"
 #include "capture/staged_outputs.h"
 #include "capture/trace.h"
 #include "capture/wav_writer.h"
@@ -47,8 +48,10 @@ private:
     void onAudio(const uint8_t* bytes, int len, double playMs);
     void onTick();
     void onFrame();
-    void readFrame();
-    void writeMp4Frame(int64_t frame);
+    void readFrame(FrameTimes& times);
+    void writeMp4Frame(int64_t frame, FrameTimes& times);
+    // Wall-clock milliseconds since the capture began.
+    double nowMs() const { return progress_.elapsedSeconds() * 1000.0; }
     // Keeps the first failure (empty when the output reports it on closing)
     // and ends the show after this frame.
     void fail(const std::string& error);
@@ -59,6 +62,9 @@ private:
     std::set<int64_t> pngFrames_;
     WavWriter wav_;
     TraceWriter trace_;
+    StageTimes times_;
+    double frameStartMs_ = 0.0; // when the frame in progress began
+    int drawnScene_ = 0;        // the scene object the frame in progress draws
     FfmpegPipe mp4_;
     std::string mp4Path_; // the MP4's staged file; empty without --mp4
     bool mp4Running_ = false;

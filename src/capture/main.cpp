@@ -68,8 +68,10 @@ std::string sameFileProblem(const CaptureOptions& options) {
     const struct {
         const char* option;
         const std::string& file;
-    } outputs[] = {
-        {"--wav", options.wavFile}, {"--mp4", options.mp4File}, {"--trace", options.traceFile}};
+    } outputs[] = {{"--wav", options.wavFile},
+                   {"--mp4", options.mp4File},
+                   {"--trace", options.traceFile},
+                   {"--timings", options.timingsFile}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             if (!outputs[i].file.empty() && outputs[i].file == outputs[j].file) {
@@ -84,7 +86,8 @@ std::string sameFileProblem(const CaptureOptions& options) {
 // Every output's absolute path, links resolved, so that the files are
 // replaced where they really are and the same file named twice is seen.
 void resolveOutputs(CaptureOptions& options, const std::string& outDir) {
-    for (std::string* file : {&options.wavFile, &options.mp4File, &options.traceFile}) {
+    for (std::string* file :
+         {&options.wavFile, &options.mp4File, &options.traceFile, &options.timingsFile}) {
         if (!file->empty()) {
             *file = canonical(outputPath(outDir, *file));
         }
@@ -100,7 +103,8 @@ std::string outputsProblem(const CaptureOptions& options, const std::string& out
     if (std::string problem = sameFileProblem(options); !problem.empty()) {
         return problem;
     }
-    for (const std::string* file : {&options.wavFile, &options.mp4File, &options.traceFile}) {
+    for (const std::string* file :
+         {&options.wavFile, &options.mp4File, &options.traceFile, &options.timingsFile}) {
         if (file->empty()) {
             continue;
         }

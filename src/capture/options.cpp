@@ -93,6 +93,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--wav", name(o.wavFile, "a file name")},
         {"--mp4", name(o.mp4File, "a file name")},
         {"--trace", name(o.traceFile, "a file name")},
+        {"--timings", name(o.timingsFile, "a file name")},
     };
     parsed.error = applyOptions(args, table);
     return parsed;
@@ -100,10 +101,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
 std::string missingOutputMessage(const CaptureOptions& options) {
     const bool anyOutput = !options.wavFile.empty() || !options.mp4File.empty() ||
-                           !options.traceFile.empty() || options.pngEvery > 0 ||
-                           !options.pngTimes.empty();
+                           !options.traceFile.empty() || !options.timingsFile.empty() ||
+                           options.pngEvery > 0 || !options.pngTimes.empty();
     return anyOutput ? ""
-                     : "nothing to write: give --wav, --mp4, --trace, --png-every or --png-times";
+                     : "nothing to write: give --wav, --mp4, --trace, --timings, --png-every or "
+                       "--png-times";
 }
 
 std::string helpText() {
@@ -123,6 +125,9 @@ std::string helpText() {
            "                     44100 Hz WAV\n"
            "  --mp4 FILE         H.264 video with AAC sound, through the ffmpeg program\n"
            "  --trace FILE       the show's state as JSON lines: one per beat tick, one per frame\n"
+           "  --timings FILE     where the time went: the wall-clock milliseconds of each\n"
+           "                     stage for each frame, tab-separated (unlike the other\n"
+           "                     files, different on every run)\n"
            "  --escape-at T      press Escape at T seconds of show time (starts the fade-out)\n"
            "  --frames N         stop after N frames even if the show has not ended\n"
            "  --gpu              render on the machine's default GL device instead of Mesa's\n"
@@ -130,9 +135,9 @@ std::string helpText() {
            "                     frames are not bit-exact with other machines'\n"
            "  --help             this text\n"
            "\n"
-           "At least one of --wav, --mp4, --trace, --png-every and --png-times is needed.\n"
-           "Relative FILE names are inside --out. Frames are numbered from 0; frame n\n"
-           "starts at n / fps seconds. Times are at most 86400 s (a day).\n"
+           "At least one of --wav, --mp4, --trace, --timings, --png-every and --png-times\n"
+           "is needed. Relative FILE names are inside --out. Frames are numbered from 0;\n"
+           "frame n starts at n / fps seconds. Times are at most 86400 s (a day).\n"
            "\n"
            "Each file is written under a temporary name beside it and renamed into place\n"
            "once complete; a failed capture leaves none of its files behind. Ctrl+C (or\n"

@@ -16,6 +16,7 @@ struct CaptureOptions {
     std::string wavFile;          // empty: none
     std::string mp4File;
     std::string traceFile;
+    std::string timingsFile;
     double escapeAt = -1.0;  // seconds of virtual time; negative never
     int64_t frameLimit = -1; // stop after this many frames; negative no limit
     bool gpu = false;        // the default GL device rather than Mesa's software renderer

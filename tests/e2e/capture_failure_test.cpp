@@ -68,7 +68,8 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
     const std::string usage = "--fps needs a whole number from 1 to 1000, not '0'\n"
                               "Try 'vyx-capture --help'.";
     const std::string nothing =
-        "vyx-capture: nothing to write: give --wav, --mp4, --trace, --png-every or --png-times\n"
+        "vyx-capture: nothing to write: give --wav, --mp4, --trace, --timings, --png-every or "
+        "--png-times\n"
         "Try 'vyx-capture --help'.\n";
     const std::string noStart = "the show stopped before its first frame";
     // clang-format off
@@ -92,6 +93,9 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
         {"two outputs in one file",
          {"--data", show.data, "--out", out, "--wav", "x", "--trace", "x"}, {}, 1,
          "--wav and --trace name the same file", ""},
+        {"timings onto the trace",
+         {"--data", show.data, "--out", out, "--trace", "x", "--timings", out + "/x"}, {}, 1,
+         "--trace and --timings name the same file", ""},
         {"wav onto a folder", {"--data", show.data, "--out", dir.path(), "--wav", "bare"}, {}, 1,
          "cannot write " + bare + ": it is there and is not a regular file", ""},
         // ffmpeg is looked for before any file is made: no WAV is left behind.

@@ -223,6 +223,71 @@ TEST(Capture, AFrameLimitEndsTheRunWithEveryOutputComplete) {
     EXPECT_EQ(int64_t(dataSize), deliveredBytes(trace.frames.back()));
 }
 
+// The tab-separated fields of each line of a --timings file after its header.
+std::vector<std::vector<std::string>> timingLines(const std::string& path, std::string& header) {
+    std::vector<std::vector<std::string>> lines;
+    const std::string text = support::readFile(path);
+    size_t start = text.find('\n') + 1;
+    header = text.substr(0, start);
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        std::vector<std::string> fields;
+        for (size_t at = start; at <= end;) {
+            const size_t tab = std::min(text.find('\t', at), end);
+            fields.push_back(text.substr(at, tab - at));
+            at = tab + 1;
+        }
+        lines.push_back(fields);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(Capture, TheTimingsHaveALinePerFrameWithTheSceneItDrewAndTheStagesItWentThrough) {
+    const ShortShow& show = shortShow();
+    // The first frame whose ticks changed the scene: the change shows from the next frame on.
+    int64_t change = -1;
+    for (size_t f = 1; f < show.trace.frames.size() && change < 0; ++f) {
+        if (field(show.trace.frames[f], "sceneIndex") !=
+            field(show.trace.frames[0], "sceneIndex")) {
+            change = int64_t(f);
+        }
+    }
+    ASSERT_GT(change, 0) << "the short show changes scene";
+    const int64_t frames = change + 3;
+    const std::string out = show.dir.file("timed");
+    const support::ProcessResult run =
+        support::runProcess(captureArgs(show.data, out,
+                                        {"--frames", std::to_string(frames), "--timings", "s.tsv",
+                                         "--png-every", std::to_string(change + 1)}),
+                            show.dir.path(), {}, RUN_SECONDS);
+    ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+    std::string header;
+    const auto lines = timingLines(out + "/s.tsv", header);
+    EXPECT_EQ(header, "frame\tscene\tstart_ms\trender_ms\treadback_ms\twait_ms\tconvert_ms\t"
+                      "png_ms\tpipe_ms\n");
+    ASSERT_EQ(int64_t(lines.size()), frames);
+    double lastStart = -1.0;
+    for (int64_t f = 0; f < frames; ++f) {
+        const std::vector<std::string>& line = lines[size_t(f)];
+        ASSERT_EQ(line.size(), 9u) << "frame " << f;
+        EXPECT_EQ(line[0], std::to_string(f));
+        const int64_t drawn =
+            f == 0 ? 2 : int64_t(field(show.trace.frames[size_t(f - 1)], "sceneIndex"));
+        EXPECT_EQ(line[1], std::to_string(drawn)) << "frame " << f;
+        const double start = std::atof(line[2].c_str());
+        EXPECT_GT(start, lastStart) << "frame " << f;
+        lastStart = start;
+        EXPECT_GT(std::atof(line[3].c_str()), 0.0) << "frame " << f;
+        // Only the PNG frames (0 and change + 1) are read back and written.
+        const bool png = f % (change + 1) == 0;
+        EXPECT_EQ(std::atof(line[4].c_str()) > 0.0, png) << "frame " << f;
+        EXPECT_EQ(std::atof(line[7].c_str()) > 0.0, png) << "frame " << f;
+        EXPECT_EQ(line[8], "0.000") << "no MP4, no pipe: frame " << f;
+    }
+    EXPECT_NE(lines[size_t(change + 1)][1], lines[size_t(change)][1]);
+}
+
 TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlaybackDid) {
     if (!programInPath("ffmpeg") || !programInPath("ffprobe")) {
         GTEST_SKIP() << "ffmpeg is not installed";

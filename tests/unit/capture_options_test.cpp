@@ -23,6 +23,7 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.wavFile, "");
     EXPECT_EQ(options.mp4File, "");
     EXPECT_EQ(options.traceFile, "");
+    EXPECT_EQ(options.timingsFile, "");
     EXPECT_LT(options.escapeAt, 0.0);
     EXPECT_LT(options.frameLimit, 0);
     EXPECT_FALSE(options.gpu);
@@ -33,7 +34,8 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     const ParsedOptions parsed = parseOptions(
         {"--data",      "d",         "--out=o",  "--fps", "30",    "--png-every", "5",
          "--png-times", "10,40.5,0", "--wav",    "a.wav", "--mp4", "/abs/v.mp4",  "--trace=t.jsonl",
-         "--escape-at", "2.5",       "--frames", "100",   "--gpu", "--help"});
+         "--escape-at", "2.5",       "--frames", "100",   "--gpu", "--help",      "--timings",
+         "s.tsv"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -44,6 +46,7 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.wavFile, "a.wav");
     EXPECT_EQ(options.mp4File, "/abs/v.mp4");
     EXPECT_EQ(options.traceFile, "t.jsonl");
+    EXPECT_EQ(options.timingsFile, "s.tsv");
     EXPECT_EQ(options.escapeAt, 2.5);
     EXPECT_EQ(options.frameLimit, 100);
     EXPECT_TRUE(options.gpu);
@@ -107,6 +110,7 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
          "--escape-at needs seconds of show time (0 to 86400), not '86401'"},
         {{"--escape-at", "nan"}, "--escape-at needs seconds of show time (0 to 86400), not 'nan'"},
         {{"--wav="}, "--wav needs a file name"},
+        {{"--timings"}, "--timings needs a value"},
         {{"--out", ""}, "--out needs a folder"},
         {{"--data="}, "--data needs a folder"},
     };
@@ -126,7 +130,7 @@ TEST(CaptureOptions, ADayIsTheLatestTimeAccepted) {
 
 TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
     const std::string none =
-        "nothing to write: give --wav, --mp4, --trace, --png-every or --png-times";
+        "nothing to write: give --wav, --mp4, --trace, --timings, --png-every or --png-times";
     const struct {
         Args args;
         std::string message;
@@ -137,6 +141,7 @@ TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
         {{"--wav", "a.wav"}, ""},
         {{"--mp4", "v.mp4"}, ""},
         {{"--trace", "t.jsonl"}, ""},
+        {{"--timings", "t.tsv"}, ""},
         {{"--png-every", "10"}, ""},
         {{"--png-times", "1.5"}, ""},
     };
@@ -150,8 +155,9 @@ TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
 
 TEST(CaptureOptions, HelpNamesEveryOption) {
     const std::string help = helpText();
-    for (const char* option : {"--data", "--out", "--fps", "--png-every", "--png-times", "--wav",
-                               "--mp4", "--trace", "--escape-at", "--frames", "--gpu", "--help"}) {
+    for (const char* option :
+         {"--data", "--out", "--fps", "--png-every", "--png-times", "--wav", "--mp4", "--trace",
+          "--timings", "--escape-at", "--frames", "--gpu", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("not bit-exact"), std::string::npos) << "--gpu's frames differ";

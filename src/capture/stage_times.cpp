@@ -1,0 +1,29 @@
+// The lines are written only when the run is over, so that measuring costs the
+// stages nothing but a few clock readings.
+#include "capture/stage_times.h"
+
+#include <cstdio>
+
+bool StageTimes::open(const std::string& path, const std::string& name, std::string& error) {
+    return file_.open(path, name, error);
+}
+
+bool StageTimes::close(int64_t frameCount, std::string& error) {
+    if (!isOpen()) {
+        return true;
+    }
+    const char header[] =
+        "frame\tscene\tstart_ms\trender_ms\treadback_ms\twait_ms\tconvert_ms\tpng_ms\tpipe_ms\n";
+    file_.write(header, sizeof header - 1);
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.resize(size_t(frameCount));
+    for (size_t frame = 0; frame < frames_.size(); ++frame) {
+        const FrameTimes& t = frames_[frame];
+        char line[256];
+        const int length = std::snprintf(
+            line, sizeof line, "%zu\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame,
+            t.scene, t.startMs, t.renderMs, t.readbackMs, t.waitMs, t.convertMs, t.pngMs, t.pipeMs);
+        file_.write(line, size_t(length));
+    }
+    return file_.close(error);
+}
