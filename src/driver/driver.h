@@ -1,6 +1,7 @@
-// The show driver: start-up and shutdown, the frame loop with its two time
-// bases (speed factor and show clock), and the beat sequencer that turns
-// decoded music into the show's choreography. Main thread only.
+// The show driver: the command line, start-up and shutdown, the picture
+// fitted 4:3 into its window, the frame loop with its two time bases (speed
+// factor and show clock), and the beat sequencer that turns decoded music
+// into the show's choreography. Main thread only.
 #pragma once
 
 #include "text/text.h"
