@@ -98,7 +98,9 @@ double audioStartMs();
 
 } // namespace headless
 
-// Controls of the browser host only.
+// Controls of the browser host only. There the desktop is the page's window
+// (desktopSize gives its size in device pixels) and the window is the page's
+// canvas, in any WindowMode.
 namespace web {
 
 // Calls `frame` once per animation frame of the page until it returns false,
