@@ -1,17 +1,17 @@
 // The textured cube primitive on real GL: the state it leaves with and without
 // its shell, the winding of its faces, the edges line mode draws, the top-face
-// slot deciding texturing, and the colour of the shell.
+// slot deciding texturing, and the colour and depth writes of the shell.
 #include "assets/assets.h"
 #include "scene/scene.h"
 
 #include "support/headless_gl.h"
+#include "support/view_math.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,21 +49,6 @@ protected:
 
 int brightness(const std::array<uint8_t, 4>& pixel) {
     return std::max({pixel[0], pixel[1], pixel[2]});
-}
-
-// Brightest pixel of the 5x5 block around a point, so that a one-pixel line
-// counts as hit whichever way the projection rounds.
-int brightnessNear(const std::vector<uint8_t>& picture, std::array<double, 2> at) {
-    int best = 0;
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            const int x = int(std::lround(at[0])) + dx;
-            const int y = int(std::lround(at[1])) + dy;
-            const uint8_t* p = &picture[(size_t(y) * 1024 + x) * 3];
-            best = std::max({best, int(p[0]), int(p[1]), int(p[2])});
-        }
-    }
-    return best;
 }
 
 std::array<uint8_t, 4> pixelAt(double x, double y, double z) {
@@ -190,24 +175,10 @@ TEST_F(CubeTest, LineModeDrawsNoEdgeParallelToZ) {
     glRotatef(35.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
     drawPlainCube(true, 1.0f);
-    std::vector<std::array<double, 2>> xyEdges, zEdges;
-    for (double a : {-1.0, 1.0}) {
-        for (double b : {-1.0, 1.0}) {
-            for (double t : {-0.4, 0.0, 0.4}) {
-                xyEdges.push_back(support::project(t, a, b));
-                xyEdges.push_back(support::project(a, t, b));
-                zEdges.push_back(support::project(a, b, t));
-            }
-        }
-    }
     glPopMatrix();
-    const std::vector<uint8_t> picture = support::readPicture();
-    for (const auto& at : xyEdges) {
-        EXPECT_GT(brightnessNear(picture, at), 200) << at[0] << ", " << at[1];
-    }
-    for (const auto& at : zEdges) {
-        EXPECT_EQ(brightnessNear(picture, at), 0) << at[0] << ", " << at[1];
-    }
+    support::Transform frame = support::Transform::showView();
+    frame.rotateY(35.0).rotateX(25.0);
+    EXPECT_TRUE(support::showsEdgesButNoneAlongZ(support::readPicture(), frame, 1.0));
 }
 
 TEST_F(CubeTest, TexturingFollowsTheTopFaceSlotAlone) {
@@ -247,6 +218,41 @@ TEST_F(CubeTest, ShellIsBlueForUntexturedCubesAndWhiteForTexturedOnes) {
         }
         // The shell reaches to 1.15 and no further.
         EXPECT_EQ(brightness(pixelAt(1.2, 0.0, 1.15)), 0);
+    }
+}
+
+TEST_F(CubeTest, ShellAddsToWhatIsBehindItAndKeepsTheDepthOfTheCube) {
+    support::beginFrame();
+    // An opaque red cube and its blue shell, added to the red.
+    drawCube(false, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0, 0, ENV_SLOT, true, 0.15f);
+    const std::array<int, 3> shellOverCube = {255, 0, 128};
+    // Then green squares over the front face: one between the face and the
+    // shell, one just behind the face.
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    const double depths[2] = {1.07, 0.9};
+    const double lefts[2] = {-0.8, 0.1};
+    for (int i = 0; i < 2; ++i) {
+        const float x = float(lefts[i]), z = float(depths[i]);
+        glBegin(GL_QUADS);
+        glVertex3f(x, -0.5f, z);
+        glVertex3f(x + 0.7f, -0.5f, z);
+        glVertex3f(x + 0.7f, 0.5f, z);
+        glVertex3f(x, 0.5f, z);
+        glEnd();
+    }
+    const auto shellOnly = pixelAt(0.0, 0.8, 1.15);
+    const auto between = pixelAt(lefts[0] + 0.35, 0.0, depths[0]);
+    const auto behind = pixelAt(lefts[1] + 0.35, 0.0, depths[1]);
+    // The shell wrote no depth, so the square inside it but in front of the
+    // face is drawn; the face did, so the one behind it is not.
+    const std::array<int, 3> green = {0, 255, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shellOnly[i], shellOverCube[i], 1) << i;
+        EXPECT_EQ(between[i], green[i]) << i;
+        EXPECT_NEAR(behind[i], shellOverCube[i], 1) << i;
     }
 }
 

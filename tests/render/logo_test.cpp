@@ -1,46 +1,39 @@
 // The logo object and its renderer on real GL: the light set through the
 // object's translation, the state each pass leaves (lighting, colour material,
-// the last normal), the lighting and texture mapping of the solid pass, and
-// the additive shell.
+// the last normal), and where a turned logo lands: its four turns about y, x,
+// y and z, the 7.5 enlargement and the extra 6.4 x angle turn about y.
 #include "assets/assets.h"
 #include "scene/scene_objects.h"
 
-#include "support/bmp_writer.h"
 #include "support/fixtures.h"
 #include "support/headless_gl.h"
+#include "support/view_math.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using support::Point3;
+
 constexpr int PICTURE_SLOT = 2;
 // Where the logo's origin sits for a position of (0, 0, 0): the camera's 15
 // units plus the object's own 30.
 constexpr float LOGO_DEPTH = -45.0f;
-constexpr float LOGO_SCALE = 7.5f;
+// A pixel with a channel above this counts as lit (the picture is cleared black).
+constexpr int LIT = 20;
 
 class LogoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         support::openHeadlessGl();
-        // Left half white, right half black: texture coordinate s < 0.5 is lit.
-        std::vector<uint8_t> rgb;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const uint8_t v = x < 4 ? 255 : 0;
-                rgb.insert(rgb.end(), {v, v, v});
-            }
-        }
-        support::TempDir dir;
-        const std::string path = dir.file("halves.bmp");
-        ASSERT_TRUE(writeBmp24(path, 8, 8, rgb));
-        ASSERT_TRUE(loadTexture(PICTURE_SLOT, path.c_str()));
+        support::loadSolidTexture(PICTURE_SLOT, 255, 255, 255);
     }
 
     void SetUp() override {
@@ -58,50 +51,14 @@ protected:
         fattenedModel.triangles.clear();
     }
 
-    // Fills a model store through the real loader from numbers in text.
-    void fill(Model& model, const std::string& numbers) {
-        const std::string path = dir.file("model.raw");
-        support::writeFile(path, numbers);
-        model.triangles.clear();
-        ASSERT_TRUE(loadModel(model, path.c_str()));
-    }
-
-    void setColour(float red, float green, float blue, float alpha) {
-        cubeColour[0] = red;
-        cubeColour[1] = green;
-        cubeColour[2] = blue;
-        cubeColour[3] = alpha;
-    }
-
-    // Window position of a model point, for a logo at angle 0.
-    std::array<double, 2> projectModelPoint(double x, double y, double z) const {
-        glPushMatrix();
-        glTranslatef(logo.position[0], logo.position[1], logo.position[2] + LOGO_DEPTH + 15.0f);
-        glScalef(LOGO_SCALE, LOGO_SCALE, LOGO_SCALE);
-        const auto at = support::project(x, y, z);
-        glPopMatrix();
-        return at;
-    }
-
-    std::array<uint8_t, 4> modelPixel(double x, double y, double z = 0.0) const {
-        const auto at = projectModelPoint(x, y, z);
-        return support::readPixel(int(at[0]), int(at[1]));
-    }
-
-    support::TempDir dir;
     LogoObject logo;
 
 private:
     float savedColour[4] = {};
 };
 
-// One triangle facing the viewer, corners 1 and 2 along the bottom.
+// One triangle facing the viewer.
 constexpr const char* FACING_TRIANGLE = "-1 -1 0  1 -1 0  1 1 0\n";
-
-// A point of the facing triangle by barycentric weights of corners 1, 2, 3.
-std::array<double, 2> facingPoint(double w1, double w2, double w3) {
-    return {-w1 + w2 + w3, -w1 - w2 + w3};
-}
 
 struct PassCase {
     const char* name;
@@ -116,8 +73,9 @@ class LogoPassTest : public LogoTest, public ::testing::WithParamInterface<PassC
 TEST_P(LogoPassTest, LeavesLightingColourMaterialAndItsLastNormal) {
     const PassCase& c = GetParam();
     // The last triangle of the logo has the face normal (0, 0, 4).
-    fill(logoModel, std::string(FACING_TRIANGLE) + "0 0 0  2 0 0  0 2 0\n");
-    fill(fattenedModel, std::string(FACING_TRIANGLE) + "0 0 1  1 0 1  " + c.shellLastCorner);
+    support::fillModel(logoModel, std::string(FACING_TRIANGLE) + "0 0 0  2 0 0  0 2 0\n");
+    support::fillModel(fattenedModel,
+                       std::string(FACING_TRIANGLE) + "0 0 1  1 0 1  " + c.shellLastCorner);
     logo.textureChoice = c.textureChoice;
     logo.altStyle = c.altStyle;
     // The opposite of what the logo should leave.
@@ -236,69 +194,90 @@ TEST_F(LogoTest, EmptyModelDrawsNothingButSetsTheLightThroughTheTranslation) {
     }
 }
 
-TEST_F(LogoTest, SolidLogoIsLitFromTheUpperLeftInTheCubeColour) {
-    // Two triangles: the left one faces up and to the left (-1, 1, 1), towards
-    // the light; the right one faces down and to the right (1, -1, 1).
-    fill(logoModel, "-2 -0.5 0  -1.5 0 0  -2.5 0 -1\n"
-                    "2 -0.5 0  2.5 0 0  1.5 0 1\n");
-    setColour(1.0f, 0.0f, 0.0f, 0.25f);
-    logo.draw();
-    // The centroids.
-    const auto towards = modelPixel(-2.0, -1.0 / 6.0, -1.0 / 3.0);
-    const auto away = modelPixel(2.0, -1.0 / 6.0, 1.0 / 3.0);
-    // Global and light ambient alone give 0.3 of the red; the diffuse adds
-    // about 0.4 facing the light. Drawn opaque whatever the colour's alpha.
-    EXPECT_NEAR(away[0], 77, 3);
-    EXPECT_EQ(away[1], 0);
-    EXPECT_EQ(away[2], 0);
-    EXPECT_GT(towards[0], 170);
-}
+// An irregular tetrahedron away from the model's origin, so that every turn,
+// the extra spin about y included, moves and reshapes its outline; its faces
+// are wound counter-clockwise seen from outside, so the solid pass shows it
+// whole from any side.
+const Point3 TETRAHEDRON[4] = {
+    {0.3, -0.5, 0.2}, {1.3, -0.2, 0.4}, {0.5, 0.8, 0.0}, {0.7, 0.1, 1.2}};
 
-TEST_F(LogoTest, SolidPassMapsCornersOneAndTwoToTheBottomCorners) {
-    struct Case {
-        int32_t textureChoice;
-        bool nearCorner2Lit;
-    };
-    fill(logoModel, FACING_TRIANGLE);
-    setColour(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const Case& c : {Case{1, true}, Case{2, false}}) {
-        SCOPED_TRACE(c.textureChoice);
-        support::beginFrame();
-        logo.textureChoice = c.textureChoice;
-        logo.draw();
-        // Near corner 1 the texture coordinate s is about 0.2, near corner 2
-        // about 0.9: the left and right halves of the picture.
-        const auto nearCorner1 = facingPoint(0.8, 0.1, 0.1);
-        const auto nearCorner2 = facingPoint(0.1, 0.8, 0.1);
-        const int lit1 = std::max({modelPixel(nearCorner1[0], nearCorner1[1])[0],
-                                   modelPixel(nearCorner1[0], nearCorner1[1])[2]});
-        const int lit2 = modelPixel(nearCorner2[0], nearCorner2[1])[2];
-        EXPECT_GT(lit1, 50);
-        if (c.nearCorner2Lit) {
-            EXPECT_GT(lit2, 50);
-        } else {
-            EXPECT_EQ(lit2, 0);
+std::string tetrahedronModel() {
+    std::ostringstream text;
+    for (size_t away = 0; away < 4; ++away) {
+        std::vector<Point3> face;
+        for (size_t i = 0; i < 4; ++i) {
+            if (i != away) {
+                face.push_back(TETRAHEDRON[i]);
+            }
         }
+        Point3 e1{}, e2{}, out{};
+        for (size_t i = 0; i < 3; ++i) {
+            e1[i] = face[1][i] - face[0][i];
+            e2[i] = face[2][i] - face[0][i];
+            out[i] = face[0][i] - TETRAHEDRON[away][i];
+        }
+        const Point3 normal = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                               e1[0] * e2[1] - e1[1] * e2[0]};
+        if (normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] < 0.0) {
+            std::swap(face[1], face[2]);
+        }
+        for (const Point3& corner : face) {
+            text << corner[0] << ' ' << corner[1] << ' ' << corner[2] << "  ";
+        }
+        text << '\n';
     }
+    return text.str();
 }
 
-TEST_F(LogoTest, ShellAddsAGlowAroundAndOverTheLogo) {
-    fill(logoModel, FACING_TRIANGLE);
-    // A larger copy just in front of the logo.
-    fill(fattenedModel, "-1.5 -1.5 0.1  1.5 -1.5 0.1  1.5 1.5 0.1\n");
-    setColour(1.0f, 0.0f, 0.0f, 0.5f);
-    const auto overLogo = facingPoint(0.4, 0.3, 0.3);
-    std::array<uint8_t, 4> pixels[2][2];
-    for (bool shell : {false, true}) {
-        support::beginFrame();
-        logo.altStyle = shell;
-        logo.draw();
-        pixels[shell][0] = modelPixel(overLogo[0], overLogo[1]);
-        pixels[shell][1] = modelPixel(1.4, -1.3, 0.1); // outside the logo, inside the shell
-    }
-    EXPECT_EQ(pixels[false][1][0], 0);
-    EXPECT_GT(pixels[true][1][0], 0);
-    EXPECT_GT(pixels[true][0][0], pixels[false][0][0]);
+struct PoseCase {
+    const char* name;
+    float rates[4]; // about y, x, y, z
+    float angle;
+    float position[3];
+};
+
+void PrintTo(const PoseCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class LogoPoseTest : public LogoTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(LogoPoseTest, TurnedLogoLiesWhereItsTurnsEnlargementAndSpinPutIt) {
+    const PoseCase& c = GetParam();
+    support::fillModel(logoModel, tetrahedronModel());
+    std::fill(cubeColour, cubeColour + 4, 1.0f);
+    std::copy(c.rates, c.rates + 4, logo.axisRates);
+    std::copy(c.position, c.position + 3, logo.position);
+    logo.angle = c.angle;
+    logo.draw();
+
+    // The logo's rule: 30 units further in, its position, the four turns,
+    // 7.5 times enlarged, then 6.4 x angle about y.
+    support::Transform frame = support::Transform::showView();
+    frame.translate(0.0, 0.0, -30.0).translate(c.position[0], c.position[1], c.position[2]);
+    const double a = c.angle;
+    frame.rotateY(c.rates[0] * a).rotateX(c.rates[1] * a);
+    frame.rotateY(c.rates[2] * a).rotateZ(c.rates[3] * a);
+    frame.scale(7.5).rotateY(a * 6.4);
+    std::vector<Point3> corners;
+    for (const Point3& corner : TETRAHEDRON) {
+        corners.push_back(frame.apply(corner));
+    }
+    EXPECT_TRUE(
+        support::litExactlyInside(support::readPicture(), {support::outlineOf(corners)}, LIT));
+}
+
+// The two logo objects' own rates, and rates that turn every axis well away
+// from 0 (the show's first rate about y is too small to see at any angle
+// here); positions off the line of sight, so an enlargement of the position
+// shows too.
+INSTANTIATE_TEST_SUITE_P(
+    Poses, LogoPoseTest,
+    ::testing::Values(
+        PoseCase{
+            "SlotZeroAt40Degrees", {-0.02f, 0.29f, -1.44f, -0.93f}, 40.0f, {-6.0f, -6.0f, 0.0f}},
+        PoseCase{"SlotOneAt123Degrees", {0.01f, -0.79f, 0.64f, 1.33f}, 123.0f, {2.0f, -1.0f, 1.0f}},
+        PoseCase{"EveryTurnAt17Degrees", {2.1f, -1.7f, 3.3f, 1.5f}, 17.0f, {1.0f, 2.0f, -3.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

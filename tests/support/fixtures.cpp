@@ -1,6 +1,7 @@
 // Temporary folders, test-made Ogg streams and their decoded bytes.
 #include "support/fixtures.h"
 
+#include "assets/assets.h"
 #include "ogg/ogg_encoder.h"
 
 #include <vorbis/vorbisfile.h>
@@ -81,6 +82,16 @@ std::string readFile(const std::string& path) {
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+void fillModel(Model& model, const std::string& numbers) {
+    TempDir dir;
+    const std::string path = dir.file("model.raw");
+    writeFile(path, numbers);
+    model.triangles.clear();
+    if (!loadModel(model, path.c_str())) {
+        std::abort();
+    }
 }
 
 void copyShowData(const std::string& dir) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Model;
+
 namespace support {
 
 // A fresh folder under /tmp, removed with everything in it when this goes.
@@ -43,6 +45,11 @@ std::vector<uint8_t> decodeOgg(const std::string& path);
 
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
+
+// Replaces a model store's triangles with those of `numbers` (nine a
+// triangle, as in a model file), read through the show's own loader; aborts
+// the test process when it can't.
+void fillModel(Model& model, const std::string& numbers);
 
 // Copies the shipped pictures, font and models (not the music) into `dir`.
 void copyShowData(const std::string& dir);

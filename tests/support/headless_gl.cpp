@@ -27,6 +27,13 @@ void openHeadlessGl(int width, int height) {
     if (width != openedWidth || height != openedHeight) {
         std::abort();
     }
+    // A drawing that left matrices pushed must not hide that from later tests.
+    glMatrixMode(GL_MODELVIEW);
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    for (; depth > 1; --depth) {
+        glPopMatrix();
+    }
     setUpView(width, height);
     beginFrame();
 }
@@ -36,16 +43,32 @@ void beginFrame() {
     ::beginFrame();
 }
 
+void loadPicture(int slot, int width, int height, const std::vector<uint8_t>& rgb) {
+    TempDir dir;
+    const std::string path = dir.file("picture.bmp");
+    if (!writeBmp24(path, width, height, rgb) || !loadTexture(slot, path.c_str())) {
+        std::abort();
+    }
+}
+
 void loadSolidTexture(int slot, uint8_t red, uint8_t green, uint8_t blue, int size) {
     std::vector<uint8_t> rgb;
     for (int i = 0; i < size * size; ++i) {
         rgb.insert(rgb.end(), {red, green, blue});
     }
-    TempDir dir;
-    const std::string path = dir.file("solid.bmp");
-    if (!writeBmp24(path, size, size, rgb) || !loadTexture(slot, path.c_str())) {
-        std::abort();
+    loadPicture(slot, size, size, rgb);
+}
+
+void loadGradientTexture(int slot, uint8_t blue) {
+    constexpr int SIDE = 16;
+    // Texel i's centre lies at (i + 0.5) / 16; its value 16 i + 8 is 256 times that.
+    std::vector<uint8_t> rgb;
+    for (int row = 0; row < SIDE; ++row) {
+        for (int column = 0; column < SIDE; ++column) {
+            rgb.insert(rgb.end(), {uint8_t(16 * column + 8), uint8_t(16 * row + 8), blue});
+        }
     }
+    loadPicture(slot, SIDE, SIDE, rgb);
 }
 
 testing::AssertionResult keepsModelview(const std::function<void()>& draw) {
