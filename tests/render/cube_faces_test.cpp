@@ -10,8 +10,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,15 +81,6 @@ Point3 minus(const Point3& a, const Point3& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 
-// Whether the face looks clearly towards the eye.
-bool facesTheEye(const support::Transform& frame, const Face& face) {
-    const Point3 centre = frame.apply(face.normal);
-    const Point3 normal = frame.applyToDirection(face.normal);
-    const double length =
-        std::sqrt(centre[0] * centre[0] + centre[1] * centre[1] + centre[2] * centre[2]);
-    return (centre[0] * normal[0] + centre[1] * normal[1] + centre[2] * normal[2]) / length < -0.25;
-}
-
 struct SlotCase {
     const char* name;
     int slots[6]; // drawCube's order: +Z, -Z, +Y, -Y, +X, -X
@@ -124,7 +115,7 @@ TEST_P(CubeFacesTest, EachFaceShowsItsOwnSlotWithCornerOneAtTheOrigin) {
         const std::vector<uint8_t> picture = support::readPicture();
         const support::Transform frame = turnWorkedOut(turn);
         for (const Face& face : FACES) {
-            if (!facesTheEye(frame, face)) {
+            if (!support::facesTheEye(frame, face.normal, face.normal)) {
                 continue;
             }
             seen[face.parameter] = true;

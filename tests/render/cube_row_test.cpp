@@ -34,16 +34,12 @@ void PrintTo(const RowCase& c, std::ostream* out) {
 
 class CubeRowTest : public ::testing::TestWithParam<RowCase> {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         support::openHeadlessGl();
         // White faces show the cube colour; a black shell adds nothing, so the
         // picture is the cubes' own outlines.
         support::loadSolidTexture(1, 255, 255, 255);
         support::loadSolidTexture(3, 0, 0, 0);
-    }
-
-    void SetUp() override {
-        support::openHeadlessGl();
         std::copy(cubeColour, cubeColour + 4, savedColour);
         std::fill(cubeColour, cubeColour + 4, 1.0f);
     }
@@ -126,6 +122,55 @@ TEST_F(CubeRowTest, AlternativeStyleDrawsTheCubesAsEdges) {
     row.draw();
     EXPECT_TRUE(
         support::showsEdgesButNoneAlongZ(support::readPicture(), cubeFrames(turned).front(), 1.0));
+}
+
+TEST_F(CubeRowTest, EveryFaceTakesTheRowsTextureAndEveryCubeItsWhiteShell) {
+    // Slot 1 black, slot 2 white: a face shows which of them the row gave it.
+    support::loadSolidTexture(1, 0, 0, 0);
+    support::loadSolidTexture(2, 255, 255, 255);
+    // At angle 1 the rates are the turns themselves; the two turns together
+    // show all six faces.
+    const RowCase turns[] = {{"near faces", {0.0f, 25.0f, -35.0f, 10.0f}, 1.0f, 1.0f, {}},
+                             {"far faces", {180.0f, 25.0f, -35.0f, 10.0f}, 1.0f, 1.0f, {}}};
+    const support::Point3 normals[] = {{0, 0, 1},  {0, 0, -1}, {0, 1, 0},
+                                       {0, -1, 0}, {1, 0, 0},  {-1, 0, 0}};
+    int facesSeen = 0;
+    for (int32_t textureChoice : {1, 2}) {
+        for (const RowCase& turn : turns) {
+            SCOPED_TRACE(turn.name);
+            support::beginFrame();
+            CubeRow row = rowOf(turn);
+            row.textureChoice = textureChoice;
+            row.draw();
+            const support::Transform frame = cubeFrames(turn).front();
+            for (const support::Point3& normal : normals) {
+                if (!support::facesTheEye(frame, normal, normal)) {
+                    continue;
+                }
+                ++facesSeen;
+                const auto at = support::toWindow(frame, normal);
+                const auto pixel = support::readPixel(int(at[0]), int(at[1]));
+                EXPECT_EQ(pixel[0], textureChoice == 2 ? 255 : 0)
+                    << "texture choice " << textureChoice << ", face " << normal[0] << ", "
+                    << normal[1] << ", " << normal[2];
+            }
+        }
+    }
+    EXPECT_EQ(facesSeen, 12) << "each texture choice should see all six faces";
+
+    // A white shell (the slot-3 picture times white at half strength) adds 128
+    // out to 1.15 beyond each cube's centre, and nothing further.
+    support::loadSolidTexture(3, 255, 255, 255);
+    const RowCase straight{"", {}, 0.0f, 2.0f, {-2.0f, 0.0f, 0.0f}};
+    support::beginFrame();
+    CubeRow row = rowOf(straight);
+    row.draw();
+    for (const support::Transform& frame : cubeFrames(straight)) {
+        const auto inside = support::toWindow(frame, {0.0, 1.12, 1.15});
+        const auto outside = support::toWindow(frame, {0.0, 1.2, 1.15});
+        EXPECT_NEAR(support::readPixel(int(inside[0]), int(inside[1]))[0], 128, 1);
+        EXPECT_EQ(support::readPixel(int(outside[0]), int(outside[1]))[0], 0);
+    }
 }
 
 } // namespace

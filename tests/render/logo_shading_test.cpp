@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -55,7 +56,7 @@ std::string triangleFacing(const Point3& centre, const Point3& normal, double ra
     const Point3 v = cross(n, u);
     std::ostringstream text;
     for (double degrees : {0.0, 120.0, 240.0}) {
-        const double a = degrees * M_PI / 180.0;
+        const double a = degrees * std::numbers::pi / 180.0;
         for (size_t i = 0; i < 3; ++i) {
             text << centre[i] + radius * (std::cos(a) * u[i] + std::sin(a) * v[i]) << ' ';
         }

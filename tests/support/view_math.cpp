@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <sstream>
 
 namespace support {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
 // Start-up's frustum: near plane 1 unit out, 4/3 wide and 1 high there.
@@ -21,7 +21,7 @@ constexpr double NEAR = 1.0;
 constexpr double VIEW_DISTANCE = 15.0;
 
 double radians(double degrees) {
-    return degrees * PI / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 double cross(const WindowPoint& o, const WindowPoint& a, const WindowPoint& b) {
@@ -122,6 +122,15 @@ WindowPoint toWindow(const Point3& eye) {
 
 WindowPoint toWindow(const Transform& frame, const Point3& local) {
     return toWindow(frame.apply(local));
+}
+
+bool facesTheEye(const Transform& frame, const Point3& centre, const Point3& normal) {
+    const Point3 at = frame.apply(centre);
+    const Point3 turned = frame.applyToDirection(normal);
+    const double length =
+        std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]) *
+        std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+    return (at[0] * turned[0] + at[1] * turned[1] + at[2] * turned[2]) / length < -0.25;
 }
 
 std::array<double, 2> planeCoordinates(const WindowPoint& window, const Point3& origin,

@@ -44,6 +44,11 @@ WindowPoint toWindow(const Point3& eye);
 // Window position of a point of a transform's local frame.
 WindowPoint toWindow(const Transform& frame, const Point3& local);
 
+// Whether a face of a solid drawn in `frame`, through `centre` with the
+// outward normal `normal`, clearly turns towards the eye (more than about 15
+// degrees from edge-on).
+bool facesTheEye(const Transform& frame, const Point3& centre, const Point3& normal);
+
 // Where a window position's ray, from the eye, meets the plane through
 // `origin` spanned by `first` and `second` (all eye space): the plane's two
 // coordinates (a, b) of origin + a * first + b * second.
