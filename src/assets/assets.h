@@ -36,7 +36,11 @@ bool loadTexture(int32_t slot, const char* fileName);
 
 // Reads a bottom-up BMP (core or 40-byte info header, with or without the
 // "BM" file header; 1/4/8-bit palettes, 16/24/32-bit, RLE4/RLE8) into 24-bit
-// RGB. Null after printing the reason to standard error as its own line.
+// RGB. Null after printing the reason to standard error as its own line:
+// "Failed to open DIB file <name>." for a file that can't be opened or read
+// (missing, empty, not a regular file), "Image file conversion error." for one
+// that would take more than 64 MiB with its texture, refused before anything
+// is allocated for it.
 std::unique_ptr<TextureImage> readBmpImage(const char* fileName);
 // The same reader on bytes already in memory; `fileName` only names the
 // file in messages.
@@ -73,5 +77,6 @@ void readModel(Model& model, FILE* file);
 
 // Appends the triangles of a text file of numbers (nine a triangle) to
 // `model`, stopping at MODEL_TRIANGLE_LIMIT or at the first incomplete
-// triangle. False, with nothing printed, only when the file can't be opened.
+// triangle. False, with nothing printed, only when the file can't be opened
+// (missing, not a regular file) or read (a read error).
 bool loadModel(Model& model, const char* fileName);

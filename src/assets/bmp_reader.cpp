@@ -4,22 +4,27 @@
 #include "assets/assets.h"
 #include "assets/bmp_dib.h"
 
+#include "platform/platform.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 using namespace bmp;
 
 namespace {
 
 // Far above any texture OpenGL 1.1 takes, and it keeps every size below in 32 bits.
-// Fuzzing builds cap lower: two bytes of RLE may describe 800 MB of black, and
-// clearing that much for such inputs would slow the fuzzer twentyfold.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr int64_t MAX_SIDE = 1024;
-#else
 constexpr int64_t MAX_SIDE = 16384;
-#endif
+// The most one picture may make the program hold, whatever its header claims:
+// a few bytes of run-length data can describe a picture of any size.
+constexpr uint64_t MAX_PICTURE_BYTES = uint64_t(64) << 20;
+// Bytes held per pixel: the RGB image the texture table keeps for the run,
+// and the texture GL makes of it (Mesa's llvmpipe keeps RGB as four bytes).
+constexpr uint64_t IMAGE_BYTES_PER_PIXEL = 3;
+constexpr uint64_t TEXTURE_BYTES_PER_PIXEL = 4;
 
 constexpr size_t FILE_HEADER_SIZE = 14;
 constexpr uint32_t CORE_HEADER_SIZE = 12;
@@ -105,16 +110,14 @@ const char* parseHeaders(const uint8_t* bytes, size_t size, Dib& dib) {
         return CONVERSION_ERROR;
     }
 
-    const uint64_t maxColours = uint64_t(1) << dib.bitCount;
-    if (coloursUsed > maxColours) {
-        return CONVERSION_ERROR;
-    }
-    // Direct-colour files may carry a table too; it is skipped, but it still sits
-    // between the header and the pixels.
-    const uint64_t paletteCount =
-        coloursUsed != 0 ? coloursUsed : (dib.bitCount <= 8 ? maxColours : 0);
+    // The table holds as many entries as colours-used says, even more than an
+    // index of this depth can reach; those are skipped with it. Direct-colour
+    // files may carry a table too; it is skipped, but it still sits between the
+    // header and the pixels.
+    const uint64_t reachable = dib.bitCount <= 8 ? uint64_t(1) << dib.bitCount : 0;
+    const uint64_t tableEntries = coloursUsed != 0 ? coloursUsed : reachable;
     const size_t paletteAt = infoAt + headerSize;
-    const uint64_t paletteBytes = paletteCount * entrySize;
+    const uint64_t paletteBytes = tableEntries * entrySize;
     if (paletteBytes > size - paletteAt) {
         return CONVERSION_ERROR;
     }
@@ -128,7 +131,7 @@ const char* parseHeaders(const uint8_t* bytes, size_t size, Dib& dib) {
     }
 
     if (dib.bitCount <= 8) {
-        dib.paletteCount = uint32_t(paletteCount);
+        dib.paletteCount = uint32_t(std::min(tableEntries, reachable));
         for (uint32_t i = 0; i < dib.paletteCount; ++i) {
             const uint8_t* entry = bytes + paletteAt + i * entrySize;
             dib.palette[i] = Rgb{entry[2], entry[1], entry[0]};
@@ -137,6 +140,15 @@ const char* parseHeaders(const uint8_t* bytes, size_t size, Dib& dib) {
     dib.data = bytes + dataAt;
     dib.dataSize = size_t(size - dataAt);
     return nullptr;
+}
+
+// Whether a picture of `pixels` read from `fileBytes` of file stays within
+// MAX_PICTURE_BYTES at its peaks: the file's bytes with the image decoded from
+// them, then the image with its texture once the file's bytes are gone.
+bool fitsMemoryBudget(uint64_t fileBytes, uint64_t pixels) {
+    const uint64_t decoding = fileBytes + pixels * IMAGE_BYTES_PER_PIXEL;
+    const uint64_t drawing = pixels * (IMAGE_BYTES_PER_PIXEL + TEXTURE_BYTES_PER_PIXEL);
+    return decoding <= MAX_PICTURE_BYTES && drawing <= MAX_PICTURE_BYTES;
 }
 
 // Expands a 5-bit channel so that 31 becomes 255, not 248.
@@ -199,6 +211,10 @@ std::unique_ptr<TextureImage> readBmpImageFromMemory(const uint8_t* bytes, size_
         return fail(message);
     }
 
+    // Refused before anything is allocated for it.
+    if (!fitsMemoryBudget(size, uint64_t(dib.width) * uint64_t(dib.height))) {
+        return fail(CONVERSION_ERROR);
+    }
     // The caps keep these well inside 32 bits; 64-bit arithmetic keeps them exact anyway.
     const uint64_t bitsPerRow = uint64_t(dib.width) * dib.bitCount;
     const uint64_t stride = (bitsPerRow + 31) / 32 * 4;
@@ -234,17 +250,20 @@ std::unique_ptr<TextureImage> readBmpImageFromMemory(const uint8_t* bytes, size_
 }
 
 std::unique_ptr<TextureImage> readBmpImage(const char* fileName) {
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = platform::openDataFile(fileName, "rb");
     if (file == nullptr) {
         return failToOpen(fileName);
     }
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        length = std::ftell(file);
-    }
-    if (length <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || info.st_size <= 0) {
         std::fclose(file);
         return failToOpen(fileName);
+    }
+    const uint64_t length = uint64_t(info.st_size);
+    // A file past the budget is refused before it is read: no header of it can help.
+    if (!fitsMemoryBudget(length, 0)) {
+        std::fclose(file);
+        return fail(CONVERSION_ERROR);
     }
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(length)]);
     if (!bytes) {

@@ -3,6 +3,8 @@
 // space layout reads the same.
 #include "assets/assets.h"
 
+#include "platform/platform.h"
+
 // Defined in this order so that fattenedModel is released first at exit.
 Model logoModel;
 Model fattenedModel;
@@ -34,11 +36,14 @@ void readModel(Model& model, FILE* file) {
 }
 
 bool loadModel(Model& model, const char* fileName) {
-    FILE* file = std::fopen(fileName, "r");
+    FILE* file = platform::openDataFile(fileName, "r");
     if (file == nullptr) {
         return false;
     }
     readModel(model, file);
+    // A read error ends the reading as the end of the file does; a file that
+    // could not be read is not a short model.
+    const bool read = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return read;
 }

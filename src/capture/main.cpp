@@ -7,6 +7,7 @@
 #include "capture/stop_signals.h"
 
 #include "driver/driver.h"
+#include "platform/platform.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -36,8 +37,13 @@ std::string defaultDataDir() {
 // The music's length in seconds for the progress estimate; negative when it
 // can't be read (the show reports that itself).
 double musicSeconds(const std::string& dataDir) {
+    std::FILE* file = platform::openDataFile((dataDir + "/zove.ogg").c_str(), "rb");
     OggVorbis_File decoder;
-    if (ov_fopen((dataDir + "/zove.ogg").c_str(), &decoder) != 0) {
+    if (file == nullptr) {
+        return -1.0;
+    }
+    if (ov_open(file, &decoder, nullptr, 0) != 0) {
+        std::fclose(file); // on failure the decoder has not taken the file
         return -1.0;
     }
     const double seconds = ov_time_total(&decoder, -1);

@@ -36,7 +36,7 @@ void scaleSamples(uint8_t* buffer, int sampleCount, float level) {
 } // namespace
 
 bool openMusic(MusicStream& stream) {
-    std::FILE* file = std::fopen("zove.ogg", "rb");
+    std::FILE* file = platform::openDataFile("zove.ogg", "rb");
     if (file == nullptr) {
         std::printf("\nERROR opening ogg file");
         return false;
@@ -64,8 +64,8 @@ void fillAudio(void* userData, uint8_t* buffer, int len) {
     int holes = 0;
     while (filled < len) {
         int section = 0;
-        const long n = ov_read(decoder, reinterpret_cast<char*>(buffer) + filled, len - filled,
-                               0, 2, 1, &section);
+        const long n = ov_read(decoder, reinterpret_cast<char*>(buffer) + filled, len - filled, 0,
+                               2, 1, &section);
         if (n == 0) {
             streamEnded = true;
             musicAtEnd = true;

@@ -48,8 +48,9 @@ struct MusicStream {
     bool open = false;
 };
 
-// Opens "zove.ogg" and its decoder. False after "\nERROR opening ogg file" or
-// "\nERROR ov_open()\n" on standard output.
+// Opens "zove.ogg" and its decoder. False after "\nERROR opening ogg file"
+// (missing, unreadable, or not a regular file) or "\nERROR ov_open()\n" (not
+// Ogg Vorbis, or its headers can't be read) on standard output.
 bool openMusic(MusicStream& stream);
 // Opens the audio device paused with fillAudio and the stream as its user
 // data. False after "ERROR - Couldn't open audio (%s)\n" on standard error.

@@ -3,10 +3,12 @@
 // (platform_sdl.cpp, the real program), a headless one (platform_headless.cpp:
 // EGL on Mesa's software renderer, a virtual clock and a virtual audio device)
 // for tests and capture, and the browser (web/platform_web.cpp, built with
-// Emscripten). Another host is one new file implementing this header.
+// Emscripten). Another host is one new file implementing this header; the data
+// files are opened by data_file.cpp, the same for every host.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 namespace platform {
@@ -60,6 +62,12 @@ struct Input {
 // Reads the keyboard state without dispatching any other window event.
 Input pollInput();
 
+// Opens a data file of the show (the music, a picture, the font, a model) for
+// reading, `mode` as for fopen. Null, as when the file is missing, when it is
+// not a regular file: a folder, a FIFO or a device is no data, and opening
+// one never waits (for a FIFO's writer, say).
+std::FILE* openDataFile(const char* name, const char* mode);
+
 // Milliseconds since an arbitrary start; wraps at 2^32.
 uint32_t milliseconds();
 void wait(uint32_t ms);
@@ -72,7 +80,7 @@ namespace headless {
 using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
 
 struct Settings {
-    double framesPerSecond = 60.0;   // the virtual clock advances 1000/fps ms per swap
+    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
     // Mesa's software renderer (llvmpipe), so that frames are the same on every
     // machine; false takes the machine's default GL device, a GPU if it has one.
     bool softwareRendering = true;

@@ -1,6 +1,9 @@
 // The show's font and the reader of font.txt, its glyph table. Nothing here
-// touches OpenGL, so the fuzz target links this file on its own.
+// touches OpenGL, so the fuzz target links this file (and the data file
+// opener) on its own.
 #include "text/text.h"
+
+#include "platform/platform.h"
 
 #include <cstdio>
 
@@ -32,15 +35,7 @@ Glyph glyphFromCell(float x, float y, float w, float h, float advance) {
 
 } // namespace
 
-bool loadFont() {
-    font.textureSlot = FONT_TEXTURE_SLOT;
-    std::FILE* file = std::fopen(FONT_FILE, "r");
-    if (file == nullptr) {
-        std::printf("\nERROR OPENING FONT DEF");
-        std::printf("\nERROR initialising font.");
-        return false;
-    }
-    bool failed = false;
+bool readFontDefinition(std::FILE* file) {
     char line[LINE_BUFFER_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         if (line[0] == '#') {
@@ -50,8 +45,7 @@ bool loadFont() {
         float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f, advance = 0.0f;
         if (std::sscanf(line, "%c %f %f %f %f %f", &character, &x, &y, &w, &h, &advance) < 6) {
             std::printf("\nERROR PARSING FONT DEF");
-            failed = true;
-            break;
+            return false;
         }
         // A space would be lost among the blanks of the file, so "_" names it.
         if (character == '_') {
@@ -60,8 +54,26 @@ bool loadFont() {
         font.glyphs.emplace(static_cast<unsigned char>(character),
                             glyphFromCell(x, y, w, h, advance));
     }
+    // A read error ends fgets as the end of the file does; a file that could
+    // not be read is not an empty font.
+    if (std::ferror(file)) {
+        std::printf("\nERROR OPENING FONT DEF");
+        return false;
+    }
+    return true;
+}
+
+bool loadFont() {
+    font.textureSlot = FONT_TEXTURE_SLOT;
+    std::FILE* file = platform::openDataFile(FONT_FILE, "r");
+    if (file == nullptr) {
+        std::printf("\nERROR OPENING FONT DEF");
+        std::printf("\nERROR initialising font.");
+        return false;
+    }
+    const bool read = readFontDefinition(file);
     std::fclose(file);
-    if (failed) {
+    if (!read) {
         std::printf("\nERROR initialising font.");
         return false;
     }

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
 struct Glyph {
-    float u = 0.0f;         // left edge of the cell, texture units
-    float v = 0.0f;         // bottom edge of the cell, texture units
+    float u = 0.0f; // left edge of the cell, texture units
+    float v = 0.0f; // bottom edge of the cell, texture units
     float texWidth = 0.0f;
     float texHeight = 0.0f;
     float advanceRatio = 0.0f; // pen advance as a fraction of the quad's width
@@ -33,8 +34,15 @@ struct Font {
 extern Font font;
 
 // Reads font.txt into the glyph table (font texture slot 4). False after its
-// messages on standard output.
+// messages on standard output: "\nERROR OPENING FONT DEF" when the file can't
+// be opened or read (missing, not a regular file, a read error), "\nERROR
+// PARSING FONT DEF" at a line it can't read, then "\nERROR initialising font.".
 bool loadFont();
+
+// The reading of loadFont on an open stream: every line into the glyph table.
+// False after "\nERROR PARSING FONT DEF" or "\nERROR OPENING FONT DEF" (a read
+// error); the glyphs before that stay.
+bool readFontDefinition(std::FILE* file);
 
 // RGBA colour of the letter cubes; re-rolled by the beat ticks.
 extern float letterColour[4];

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +33,8 @@ void removeFile(const support::TempDir& dir, const char* name) {
 }
 
 // Start-up reads these in this order and stops at the first failure. Each
-// file after `failing` becomes a FIFO, which would block whoever opens it:
-// the run ends in time only if none of them is opened.
+// file after `failing` becomes a FIFO, which is no data: had start-up gone on
+// to it, its own failure would show in the output.
 void blockFilesAfter(const support::TempDir& dir, const std::string& failing) {
     const char* order[] = {"tile.bmp", "warppanel.bmp", "env.bmp",      "font.bmp",
                            "font.txt", "vyx.raw",       "vyxfatten.raw"};
@@ -54,6 +52,17 @@ void blockFilesAfter(const support::TempDir& dir, const std::string& failing) {
 std::function<void(const support::TempDir&)> missing(const char* name) {
     return [name](const support::TempDir& d) {
         removeFile(d, name);
+        blockFilesAfter(d, name);
+    };
+}
+
+// `name` replaced by something that is no data (made by `make`), and nothing
+// after it openable.
+std::function<void(const support::TempDir&)> unusable(const char* name,
+                                                      void (*make)(const std::string&)) {
+    return [name, make](const support::TempDir& d) {
+        removeFile(d, name);
+        make(d.file(name));
         blockFilesAfter(d, name);
     };
 }
@@ -103,6 +112,36 @@ const std::vector<StartupCase>& startupCases() {
          "\nERROR PARSING FONT DEF\nERROR initialising font.", ""},
         {"no vyx.raw", missing("vyx.raw"), "\nERROR opening logo model file", ""},
         {"no vyxfatten.raw", missing("vyxfatten.raw"), "\nERROR opening logo model file 2", ""},
+        // Only regular files are data; nothing waits for a FIFO's writer.
+        {"zove.ogg a FIFO", unusable("zove.ogg", support::makeFifo), "\nERROR opening ogg file", "",
+         SHUTDOWN_ONLY, false},
+        {"tile.bmp a folder", unusable("tile.bmp", support::makeFolder),
+         "\nTexture Not Found : tile.bmp\n", "Failed to open DIB file tile.bmp.\n"},
+        {"font.bmp a FIFO", unusable("font.bmp", support::makeFifo),
+         "\nTexture Not Found : font.bmp\n", "Failed to open DIB file font.bmp.\n"},
+        {"font.txt a folder", unusable("font.txt", support::makeFolder),
+         "\nERROR OPENING FONT DEF\nERROR initialising font.", ""},
+        {"font.txt unreadable", unusable("font.txt", support::makeUnreadable),
+         "\nERROR OPENING FONT DEF\nERROR initialising font.", ""},
+        {"vyx.raw a FIFO", unusable("vyx.raw", support::makeFifo),
+         "\nERROR opening logo model file", ""},
+        {"vyxfatten.raw unreadable", unusable("vyxfatten.raw", support::makeUnreadable),
+         "\nERROR opening logo model file 2", ""},
+        // 1,080 bytes (the headers, 256 colours and the end-of-bitmap marker)
+        // claiming 16384 x 16384 pixels, 2 GiB with the texture, are refused
+        // before anything is allocated for them.
+        {"env.bmp a run-length bomb",
+         [](auto& d) {
+             BmpFile bomb{.width = 16384,
+                          .height = 16384,
+                          .bitCount = 8,
+                          .compression = 1,
+                          .palette = std::vector<BmpColour>(256),
+                          .pixelData = {0, 1}};
+             writeFileBytes(d.file("env.bmp"), buildBmp(bomb));
+             blockFilesAfter(d, "env.bmp");
+         },
+         "\nTexture Not Found : env.bmp\n", "Image file conversion error.\n"},
     };
     return cases;
 }
@@ -142,37 +181,6 @@ TEST_P(Startup, PrintsItsMessageAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFailure, Startup, ::testing::Range(size_t(0), startupCases().size()));
-
-TEST_F(Startup, ReadsTheWholeLogoBeforeMissingItsShell) {
-    // vyx.raw is a FIFO fed by this test: every byte must be taken before the
-    // second model's message, or the writer would hit a closed pipe.
-    support::TempDir dir;
-    support::copyShowData(dir.path());
-    support::writeTestOgg(dir.file("zove.ogg"), 1.0);
-    removeFile(dir, "vyx.raw");
-    removeFile(dir, "vyxfatten.raw");
-    ASSERT_EQ(mkfifo(dir.file("vyx.raw").c_str(), 0600), 0);
-    std::string model;
-    for (int i = 0; i < 3000; ++i) {
-        model += "0.25 0.5 -0.75 1.5 0.5 -0.75 0.25 2.5 -0.75\n";
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-    bool wroteAll = false;
-    std::thread writer([&] {
-        std::FILE* fifo = std::fopen(dir.file("vyx.raw").c_str(), "w");
-        if (fifo != nullptr) {
-            wroteAll = std::fwrite(model.data(), 1, model.size(), fifo) == model.size();
-            wroteAll = std::fclose(fifo) == 0 && wroteAll;
-        }
-    });
-    const support::ProcessResult result =
-        support::runProcess({VYX_BINARY}, dir.path(),
-                            support::showEnvironment(xvfb->display(), dir.file("audio.raw")), 60.0);
-    writer.join();
-    EXPECT_TRUE(wroteAll) << "the logo was read to its end";
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "\nERROR opening logo model file 2");
-}
 
 TEST(StartupWithoutVideo, SdlFailureNamesSdlsReason) {
     support::TempDir dir;

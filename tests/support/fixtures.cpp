@@ -4,6 +4,8 @@
 #include "assets/assets.h"
 #include "ogg/ogg_encoder.h"
 
+#include <gtest/gtest.h>
+
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace support {
@@ -34,7 +37,9 @@ WorkingDir::WorkingDir(const std::string& path)
     std::filesystem::current_path(path);
 }
 
-WorkingDir::~WorkingDir() { std::filesystem::current_path(previous_); }
+WorkingDir::~WorkingDir() {
+    std::filesystem::current_path(previous_);
+}
 
 void writeTestOgg(const std::string& path, double seconds) {
     const size_t frames = size_t(seconds * 44100.0);
@@ -44,8 +49,8 @@ void writeTestOgg(const std::string& path, double seconds) {
         const double t = double(i) / 44100.0;
         noise = noise * 1664525u + 1013904223u;
         const double hiss = (double(noise >> 16) / 65536.0 - 0.5) * 0.02;
-        const double tone = 0.25 * std::sin(2.0 * M_PI * 220.0 * t) +
-                            0.15 * std::sin(2.0 * M_PI * 330.0 * t);
+        const double tone =
+            0.25 * std::sin(2.0 * M_PI * 220.0 * t) + 0.15 * std::sin(2.0 * M_PI * 330.0 * t);
         pcm[2 * i] = int16_t(std::lrint((tone + hiss) * 32767.0));
         pcm[2 * i + 1] = int16_t(std::lrint((tone * 0.8 - hiss) * 32767.0));
     }
@@ -100,6 +105,39 @@ void copyShowData(const std::string& dir) {
         std::filesystem::copy_file(std::string(VYX_DATA_DIR) + "/" + name, dir + "/" + name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+void makeFolder(const std::string& path) {
+    std::filesystem::create_directory(path);
+}
+
+void makeFifo(const std::string& path) {
+    mkfifo(path.c_str(), 0600);
+}
+
+void makeUnreadable(const std::string& path) {
+    std::filesystem::create_symlink("/proc/self/mem", path);
+}
+
+const std::vector<UnusableFile>& unusableFiles() {
+    static const std::vector<UnusableFile> files = {
+        {"a folder", false, makeFolder},
+        {"a FIFO", false, makeFifo},
+        {"a file whose reading fails", true, makeUnreadable},
+    };
+    return files;
+}
+
+void endWithin(unsigned seconds) {
+    alarm(seconds);
+}
+
+bool echoingStdoutToStderr(const std::function<bool()>& load) {
+    testing::internal::CaptureStdout();
+    const bool result = load();
+    std::fflush(stdout);
+    std::fputs(testing::internal::GetCapturedStdout().c_str(), stderr);
+    return result;
 }
 
 } // namespace support

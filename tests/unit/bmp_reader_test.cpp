@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,6 +153,21 @@ std::vector<ValidCase> validCases() {
           .palette = {FOUR.begin(), FOUR.begin() + 3},
           .pixelData = padBmpRows({{0, 1, 2}, {2, 2, 0}}, 0xEE)},
          indexed(FOUR, {0, 1, 2, 2, 2, 0})},
+        // The table is as long as colours-used says; entries past what an index
+        // of the depth reaches are skipped with it.
+        {"Palette8OfATableLongerThanItsIndicesReach",
+         {.width = 3, .height = 1, .bitCount = 8, .coloursUsed = 300, .palette = ramp(300),
+          .pixelData = padBmpRows({{0, 255, 128}})},
+         indexed(ramp(300), {0, 255, 128})},
+        {"Palette1OfThreeColours",
+         {.bitCount = 1, .coloursUsed = 3, .palette = ramp(3), .pixelData = {0x80, 0, 0, 0}},
+         indexed(ramp(3), {1})},
+        {"Palette4OfSeventeenColours",
+         {.bitCount = 4, .coloursUsed = 17, .palette = ramp(17), .pixelData = {0xF0, 0, 0, 0}},
+         indexed(ramp(17), {15})},
+        {"Palette8Of257Colours",
+         {.bitCount = 8, .coloursUsed = 257, .palette = ramp(257), .pixelData = {255, 0, 0, 0}},
+         indexed(ramp(257), {255})},
         {"Palette8OfDefaultSize",
          {.width = 5, .height = 1, .bitCount = 8, .palette = ramp(256),
           .pixelData = padBmpRows({{0, 255, 128, 7, 9}})},
@@ -260,12 +277,8 @@ std::vector<MalformedCase> malformedCases() {
         {"Rle4With8Bits", [] { BmpFile f = rle4(1, 1, {0, 1}); f.bitCount = 8; return f; }(),
          convert},
 
-        {"ColoursUsedAbove1Bit",
-         {.bitCount = 1, .coloursUsed = 3, .palette = ramp(3), .pixelData = onePixel}, convert},
-        {"ColoursUsedAbove4Bit",
-         {.bitCount = 4, .coloursUsed = 17, .palette = ramp(17), .pixelData = onePixel}, convert},
-        {"ColoursUsedAbove8Bit",
-         {.bitCount = 8, .coloursUsed = 257, .palette = ramp(257), .pixelData = onePixel},
+        {"ColoursUsedPastTheFile",
+         {.bitCount = 8, .coloursUsed = 0xFFFFFFFF, .palette = ramp(4), .pixelData = onePixel},
          convert},
         {"Index1PastPalette",
          {.bitCount = 1, .coloursUsed = 1, .palette = ramp(1), .pixelData = {0x80, 0, 0, 0}},
@@ -364,13 +377,43 @@ TEST(ReadBmpImageFromMemory, ReportsAnEmptyBufferAsUnopenable) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open DIB file gone.bmp.\n");
 }
 
-// Caps the address space just above what the process uses, so that the 805 MB
-// picture two bytes of RLE8 describe can't be allocated, and reads `bytes`;
-// exits 0 when the reader refused them.
-[[noreturn]] void readWithAddressSpaceCapped(const std::vector<uint8_t>& bytes) {
+TEST(ReadBmpImage, AFileLargerThanTheBudgetIsRefusedUnread) {
+    // A sound 1 x 1 picture followed by 64 MiB of nothing (a sparse file).
+    const std::string path = tempPath("padded.bmp");
+    ASSERT_TRUE(writeFileBytes(path, buildBmp({.pixelData = {1, 2, 3, 0}})));
+    ASSERT_EQ(truncate(path.c_str(), (off_t(64) << 20) + 1), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readBmpImage(path.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), CONVERSION_ERROR);
+    std::remove(path.c_str());
+}
+
+// A folder or a FIFO in place of a picture can't be opened; the FIFO, which
+// has no writer, must not hold the reader up (the alarm ends a process that waits).
+TEST(ReadBmpImageDeathTest, AFolderOrAFifoIsAFileThatCantBeOpened) {
+    const std::string folder = tempPath("folder.bmp");
+    const std::string fifo = tempPath("fifo.bmp");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo}) {
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                std::exit(readBmpImage(path.c_str()) == nullptr ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), testing::Eq("Failed to open DIB file " + path + ".\n"));
+    }
+    rmdir(folder.c_str());
+    std::remove(fifo.c_str());
+}
+
+// Caps the address space `headroomMiB` above what the process uses and reads
+// `bytes`; exits 0 when the reader refused them.
+[[noreturn]] void readWithAddressSpaceCapped(const std::vector<uint8_t>& bytes,
+                                             rlim_t headroomMiB) {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (headroomMiB << 20);
     const rlimit addressSpace = {limit, limit};
     setrlimit(RLIMIT_AS, &addressSpace);
     const bool loaded = readBmpImageFromMemory(bytes.data(), bytes.size(), "big.bmp") != nullptr;
@@ -378,9 +421,47 @@ TEST(ReadBmpImageFromMemory, ReportsAnEmptyBufferAsUnopenable) {
 }
 
 TEST(ReadBmpImageFromMemoryDeathTest, ReportsAFailedAllocationAsOutOfMemory) {
-    const std::vector<uint8_t> bytes = buildBmp(rle8(16384, 16384, {0, 1}));
-    EXPECT_EXIT(readWithAddressSpaceCapped(bytes), testing::ExitedWithCode(0),
+    // 2048 x 2048 is well within the budget (12 MiB of pixels), but not within 8 MiB of room.
+    const std::vector<uint8_t> bytes = buildBmp(rle8(2048, 2048, {0, 1}));
+    EXPECT_EXIT(readWithAddressSpaceCapped(bytes, 8), testing::ExitedWithCode(0),
                 "^Out of memory\\.\n$");
+}
+
+// A picture may make the program hold 64 MiB: 3 bytes a pixel for the image
+// and 4 for the texture made of it, so 67108864 / 7 = 9586980 pixels at most,
+// and 2048 x 4681 = 9586688 is the last full-width row under it. Two bytes of
+// run-length data (end of bitmap) describe a black picture of any size.
+TEST(ReadBmpImageFromMemoryDeathTest, RunLengthBombsAreRefusedBeforeAnythingIsAllocated) {
+    const struct {
+        const char* name;
+        BmpFile file;
+    } bombs[] = {
+        {"RLE8 16384 x 16384", rle8(16384, 16384, {0, 1})},
+        {"RLE4 16384 x 16384", rle4(16384, 16384, {0, 1})},
+        {"RLE8 8192 x 8192", rle8(8192, 8192, {0, 1})},
+        {"RLE4 8192 x 8192", rle4(8192, 8192, {0, 1})},
+        {"RLE8 one row past the budget", rle8(2048, 4682, {0, 1})},
+        {"RLE4 one row past the budget", rle4(2048, 4682, {0, 1})},
+    };
+    for (const auto& bomb : bombs) {
+        const std::vector<uint8_t> bytes = buildBmp(bomb.file);
+        EXPECT_LT(bytes.size(), 1100u) << bomb.name;
+        // Room for what the budget allows, not for what the headers claim.
+        EXPECT_EXIT(readWithAddressSpaceCapped(bytes, 128), testing::ExitedWithCode(0),
+                    "^Image file conversion error\\.\n$")
+            << bomb.name;
+    }
+}
+
+TEST(ReadBmpImageFromMemory, ARunLengthPictureAtTheBudgetLoadsAllBlack) {
+    for (const BmpFile& file : {rle8(2048, 4681, {0, 1}), rle4(2048, 4681, {0, 1})}) {
+        const Read read = readCapturingErrors(buildBmp(file));
+        EXPECT_EQ(read.errors, "");
+        ASSERT_NE(read.image, nullptr);
+        EXPECT_EQ(read.image->pixels.size(), size_t(2048) * 4681 * 3);
+        EXPECT_TRUE(std::all_of(read.image->pixels.begin(), read.image->pixels.end(),
+                                [](uint8_t v) { return v == 0; }));
+    }
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 // and the exact messages on standard output.
 #include "text/text.h"
 
+#include "support/fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -30,7 +33,7 @@ struct LoadResult {
 // Runs loadFont in a scratch directory holding `contents` as font.txt (no
 // font.txt at all for nullopt), on an empty glyph table.
 class FontFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous = fs::current_path();
         directory = fs::temp_directory_path() / ("vyx-font-test-" + std::to_string(getpid()));
@@ -179,5 +182,25 @@ TEST_P(FontFileCaseTest, LoadsTheExpectedTableAndMessages) {
 
 INSTANTIATE_TEST_SUITE_P(FontFiles, FontFileCaseTest, ::testing::ValuesIn(FILE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// font.txt that can't be opened (a folder, a FIFO) or read fails as a missing
+// one does, never as an empty font; the FIFO without a writer must not hold
+// the loader up.
+TEST(FontFileDeathTest, AFileThatCantBeOpenedOrReadFailsLikeAMissingOne) {
+    for (const support::UnusableFile& unusable : support::unusableFiles()) {
+        support::TempDir dir;
+        unusable.make(dir.file("font.txt"));
+        EXPECT_EXIT(
+            {
+                support::endWithin(10);
+                support::WorkingDir inDir(dir.path());
+                font.glyphs.clear();
+                const bool loaded = support::echoingStdoutToStderr(loadFont);
+                std::exit(!loaded && font.glyphs.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), testing::Eq(OPEN_FAILED + INIT_FAILED))
+            << unusable.name;
+    }
+}
 
 } // namespace

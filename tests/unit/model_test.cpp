@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,24 @@ TEST(ModelLoad, MissingFileReturnsFalseAndLeavesTheModelEmpty) {
     Model model;
     EXPECT_FALSE(loadModel(model, dir.file("absent.raw").c_str()));
     EXPECT_TRUE(model.triangles.empty());
+}
+
+// A model file that can't be opened (a folder, a FIFO) or read is a failure,
+// never an empty model; the FIFO without a writer must not hold the loader up.
+TEST(ModelLoadDeathTest, AFileThatCantBeOpenedOrReadFailsLikeAMissingOne) {
+    for (const support::UnusableFile& unusable : support::unusableFiles()) {
+        support::TempDir dir;
+        const std::string path = dir.file("vyx.raw");
+        unusable.make(path);
+        EXPECT_EXIT(
+            {
+                support::endWithin(10);
+                Model model;
+                std::exit(!loadModel(model, path.c_str()) && model.triangles.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << unusable.name;
+    }
 }
 
 TEST(ModelLoad, AppendsToWhatTheModelHolds) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -93,6 +95,28 @@ TEST_F(Fades, StartGateOpensOnlyPastSeventy) {
     EXPECT_EQ(playbackStarted, 1);
 }
 
+// zove.ogg that can't be opened (a folder, a FIFO) fails as a missing one
+// does, without waiting for the FIFO's writer; one whose reading fails is a
+// stream whose headers can't be read.
+TEST(OpenMusicDeathTest, AFileThatCantBeOpenedOrReadIsRefusedWithItsMessage) {
+    for (const support::UnusableFile& unusable : support::unusableFiles()) {
+        support::TempDir dir;
+        unusable.make(dir.file("zove.ogg"));
+        EXPECT_EXIT(
+            {
+                support::endWithin(10);
+                support::WorkingDir inDir(dir.path());
+                MusicStream stream;
+                const bool opened =
+                    support::echoingStdoutToStderr([&] { return openMusic(stream); });
+                std::exit(!opened && !stream.open ? 0 : 1);
+            },
+            testing::ExitedWithCode(0),
+            testing::Eq(unusable.opens ? "\nERROR ov_open()\n" : "\nERROR opening ogg file"))
+            << unusable.name;
+    }
+}
+
 // A real decoder over a short test-made stream.
 class FillAudio : public ::testing::Test {
 protected:
@@ -137,8 +161,10 @@ TEST_F(FillAudio, EndOfStreamMidBufferKeepsWhatCameAndLeavesTheRestSilent) {
     const std::vector<uint8_t> last = fill(4096);
     EXPECT_TRUE(streamEnded);
     EXPECT_TRUE(musicAtEnd);
-    EXPECT_TRUE(std::equal(last.begin(), last.begin() + long(rest), decoded.begin() + long(whole * 4096)));
-    EXPECT_TRUE(std::all_of(last.begin() + long(rest), last.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::equal(last.begin(), last.begin() + long(rest), decoded.begin() + long(whole * 4096)));
+    EXPECT_TRUE(
+        std::all_of(last.begin() + long(rest), last.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
     streamEnded = false;
     const std::vector<uint8_t> after = fill(4096);
