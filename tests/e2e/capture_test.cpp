@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,8 +57,8 @@ struct ShortShow {
     std::string first = dir.file("first");
     std::string second = dir.file("second");
     std::vector<std::string> options = {
-        "--wav",       "sound.wav", "--trace",     "trace.jsonl",
-        "--png-times", "0.5,6.8",   "--escape-at", std::to_string(ESCAPE_SECONDS)};
+        "--wav",       "sound.wav",  "--trace",     "trace.jsonl",
+        "--png-times", "0.5,6.8,30", "--escape-at", std::to_string(ESCAPE_SECONDS)};
     support::ProcessResult firstRun, secondRun;
     std::vector<uint8_t> decoded;
     Trace trace;
@@ -111,6 +112,12 @@ TEST(Capture, BothRunsOfTheShortShowSucceed) {
     EXPECT_NE(show.firstRun.err.find("vyx-capture:  10%  frame "), std::string::npos)
         << show.firstRun.err;
     EXPECT_EQ(show.firstRun.err.find('\r'), std::string::npos);
+    // The show ends after the fade-out that Escape at 7 s starts, long before 30 s.
+    const double end = double(show.trace.frames.size()) / 60.0;
+    char missed[96];
+    std::snprintf(missed, sizeof missed,
+                  "vyx-capture: no frame at 30 s: the show ended at %.2f s\n", end);
+    EXPECT_NE(show.firstRun.err.find(missed), std::string::npos) << show.firstRun.err;
 }
 
 TEST(Capture, TwoCapturesOfOneShowWriteIdenticalFrameWavAndTrace) {
