@@ -1,8 +1,10 @@
-// Everything here runs on the show's main thread, abandon() excepted: the
-// headless host calls the audio sink from inside the buffer swap, and the
-// driver's hooks run after each tick and each presented frame.
+// The show's thread runs the hooks (the headless host calls the audio sink
+// from inside the buffer swap, the driver its tick and frame hooks) and reads
+// each frame back; the writer thread turns frames into PNG files and feeds
+// ffmpeg. abandon() alone may come from a third thread.
 #include "capture/capture_session.h"
 
+#include "capture/frame_pixels.h"
 #include "capture/stop_signals.h"
 #include "driver/driver.h"
 #include "music/music.h"
@@ -12,13 +14,26 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
+
+namespace {
+
+// Frames read back and not yet written: enough to ride out the frames that
+// take longer to draw or to encode than the rest.
+constexpr int FRAME_BUFFERS = 4;
+
+} // namespace
 
 CaptureSession::CaptureSession(const CaptureOptions& options, const std::string& outDir,
                                const ShowLengthHints& hints, StagedOutputs& staged)
     : options_(options), outDir_(outDir), staged_(staged),
-      progress_(hints, isatty(STDERR_FILENO) != 0) {
+      renderWidth_(options.width * options.supersample),
+      renderHeight_(options.height * options.supersample),
+      progress_(hints, std::to_string(options.width) + "x" + std::to_string(options.height),
+                isatty(STDERR_FILENO) != 0),
+      pipeline_(FRAME_BUFFERS, [this](CapturedFrame& frame, std::string& error) {
+          return writeFrame(frame, error);
+      }) {
     for (double seconds : options_.pngTimes) {
         pngFrames_.insert(firstFrameAtOrAfter(seconds, options_.fps));
     }
@@ -60,6 +75,7 @@ void CaptureSession::install() {
     platform::headless::Settings settings;
     settings.framesPerSecond = double(options_.fps);
     settings.softwareRendering = !options_.gpu;
+    settings.supersample = options_.supersample;
     if (options_.escapeAt >= 0.0) {
         settings.escapeAtFrame = firstFrameAtOrAfter(options_.escapeAt, options_.fps);
     }
@@ -74,6 +90,10 @@ void CaptureSession::install() {
     // Frame 0's render time includes the show's start-up.
     frameStartMs_ = progress_.elapsedSeconds() * 1000.0;
     drawnScene_ = sceneIndex;
+}
+
+ShowScreen CaptureSession::screen() const {
+    return {DisplayMode::MODE_SWITCH, renderWidth_, renderHeight_};
 }
 
 int64_t CaptureSession::framesRun() const {
@@ -113,46 +133,23 @@ void CaptureSession::onTick() {
     }
 }
 
-void CaptureSession::readFrame(FrameTimes& times) {
-    // GL's rows run bottom first; pictures and video want the top row first.
-    const size_t rowBytes = size_t(CAPTURE_WIDTH) * 3;
-    glRows_.resize(rowBytes * CAPTURE_HEIGHT);
+void CaptureSession::readFrame(int64_t frame, bool png, FrameTimes& times) {
     const double start = nowMs();
-    glReadPixels(0, 0, CAPTURE_WIDTH, CAPTURE_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, glRows_.data());
-    const double read = nowMs();
-    times.readbackMs = read - start;
-    picture_.width = CAPTURE_WIDTH;
-    picture_.height = CAPTURE_HEIGHT;
-    picture_.pixels.resize(glRows_.size());
-    for (int row = 0; row < CAPTURE_HEIGHT; ++row) {
-        std::memcpy(picture_.pixels.data() + size_t(row) * rowBytes,
-                    glRows_.data() + size_t(CAPTURE_HEIGHT - 1 - row) * rowBytes, rowBytes);
+    CapturedFrame& captured = pipeline_.acquire();
+    const double acquired = nowMs();
+    times.waitMs = acquired - start;
+    captured.number = frame;
+    captured.png = png;
+    captured.mp4 = !mp4Path_.empty();
+    captured.pixels.resize(size_t(renderWidth_) * size_t(renderHeight_) * FRAME_PIXEL_BYTES);
+    glReadPixels(0, 0, renderWidth_, renderHeight_, GL_RGBA, GL_UNSIGNED_BYTE,
+                 captured.pixels.data());
+    times.readbackMs = nowMs() - acquired;
+    captured.sound.clear();
+    if (captured.mp4) {
+        audioTrack_.takeUntil(AudioTrack::sampleAtFrame(frame + 1, options_.fps), captured.sound);
     }
-    times.convertMs = nowMs() - read;
-}
-
-void CaptureSession::writeMp4Frame(int64_t frame, FrameTimes& times) {
-    const std::string name = outputPath(outDir_, options_.mp4File);
-    std::string error;
-    if (frame == 0) {
-        mp4Running_ = mp4_.start(mp4Path_, CAPTURE_WIDTH, CAPTURE_HEIGHT, options_.fps, error);
-        if (!mp4Running_) {
-            fail("cannot write " + name + ": " + error);
-            return;
-        }
-    }
-    if (!mp4Running_) {
-        return;
-    }
-    // The sound up to this frame's end first: ffmpeg reads both pipes in step.
-    audioChunk_.clear();
-    audioTrack_.takeUntil(AudioTrack::sampleAtFrame(frame + 1, options_.fps), audioChunk_);
-    const double start = nowMs();
-    if (!mp4_.writeAudio(audioChunk_.data(), audioChunk_.size()) ||
-        !mp4_.writeVideo(picture_.pixels.data(), picture_.pixels.size())) {
-        fail(""); // finishing ffmpeg reports why
-    }
-    times.pipeMs = nowMs() - start;
+    pipeline_.submit();
 }
 
 void CaptureSession::onFrame() {
@@ -167,22 +164,10 @@ void CaptureSession::onFrame() {
     const bool png =
         (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
     if (png || !mp4Path_.empty()) {
-        readFrame(times);
+        readFrame(frame, png, times);
     }
-    if (png) {
-        const double start = nowMs();
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
-        const std::string finalPath = outDir_ + "/" + name;
-        std::string error;
-        const std::string path = staged_.stage(finalPath, error);
-        if (path.empty() || !writePng(path, finalPath, picture_, error)) {
-            fail(error);
-        }
-        times.pngMs = nowMs() - start;
-    }
-    if (!mp4Path_.empty()) {
-        writeMp4Frame(frame, times);
+    if (pipeline_.failed()) {
+        fail(pipeline_.failure());
     }
     if (options_.frameLimit > 0 && frame + 1 >= options_.frameLimit) {
         showFinished = true; // the limit ends the run like the show's own end would
@@ -192,12 +177,74 @@ void CaptureSession::onFrame() {
         showFinished = true; // this frame is the last; every output then closes as usual
     }
     progress_.update(frame + 1, platform::headless::audioStartMs());
-    times_.update(frame, [&times](FrameTimes& record) { record = times; });
+    times_.update(frame, [&times](FrameTimes& record) {
+        // The writer fills in its own stages.
+        record.scene = times.scene;
+        record.startMs = times.startMs;
+        record.renderMs = times.renderMs;
+        record.readbackMs = times.readbackMs;
+        record.waitMs = times.waitMs;
+    });
     drawnScene_ = sceneIndex;
     frameStartMs_ = nowMs();
 }
 
+bool CaptureSession::writeFrame(CapturedFrame& frame, std::string& error) {
+    FrameTimes times;
+    double start = nowMs();
+    const uint8_t* pixels = frame.pixels.data();
+    if (options_.supersample > 1) {
+        shrunk_.resize(size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES);
+        shrinkFrame(pixels, options_.width, options_.height, options_.supersample, shrunk_.data());
+        pixels = shrunk_.data();
+    }
+    if (frame.png) {
+        frameToPicture(pixels, options_.width, options_.height, picture_);
+    }
+    times.convertMs = nowMs() - start;
+    bool written = true;
+    if (frame.png) {
+        start = nowMs();
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame.number));
+        const std::string finalPath = outDir_ + "/" + name;
+        const std::string path = staged_.stage(finalPath, error);
+        written = !path.empty() && writePng(path, finalPath, picture_, error);
+        times.pngMs = nowMs() - start;
+    }
+    if (written && frame.mp4) {
+        start = nowMs();
+        written = writeMp4Frame(frame, pixels, error);
+        times.pipeMs = nowMs() - start;
+    }
+    times_.update(frame.number, [&times](FrameTimes& record) {
+        record.convertMs = times.convertMs;
+        record.pngMs = times.pngMs;
+        record.pipeMs = times.pipeMs;
+    });
+    return written;
+}
+
+bool CaptureSession::writeMp4Frame(const CapturedFrame& frame, const uint8_t* pixels,
+                                   std::string& error) {
+    if (!mp4Running_) {
+        std::string problem;
+        mp4Running_ = mp4_.start(mp4Path_, options_.width, options_.height, options_.fps, problem);
+        if (!mp4Running_) {
+            error = "cannot write " + outputPath(outDir_, options_.mp4File) + ": " + problem;
+            return false;
+        }
+    }
+    const size_t pixelBytes = size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES;
+    // A failed write leaves `error` empty: finishing ffmpeg reports why.
+    return mp4_.writeFrame(pixels, pixelBytes, frame.sound.data(), frame.sound.size());
+}
+
 bool CaptureSession::finish(std::string& error) {
+    pipeline_.finish();
+    if (pipeline_.failed()) {
+        fail(pipeline_.failure());
+    }
     if (framesRun() > 0) {
         progress_.finish(framesRun(), platform::headless::audioStartMs());
     }

@@ -24,6 +24,7 @@ constexpr int CHILD_AUDIO_FD = 3;
 // Above the descriptors the child's dup2 targets, so a dup2 never maps one onto itself.
 constexpr int HIGH_FD = 10;
 constexpr int FINISH_POLL_MS = 100;
+constexpr size_t MIN_PIPE_BYTES = 65536; // what a pipe has without asking
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -112,6 +113,11 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         error = std::string("cannot make the pipes to ffmpeg: ") + std::strerror(failure);
         return false;
     }
+    // Room for a whole frame, so that ffmpeg takes it in a few reads instead of
+    // dozens of 64 KiB ones; the system may allow less, which only costs speed.
+    for (size_t room = size_t(width) * size_t(height) * 4;
+         room > MIN_PIPE_BYTES && fcntl(videoFd_, F_SETPIPE_SZ, int(room)) < 0; room /= 2) {
+    }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     const std::string audioInput = "/dev/fd/" + std::to_string(CHILD_AUDIO_FD);
@@ -121,10 +127,12 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         // Both inputs are raw with every parameter given: nothing to probe, and
         // probing would wait for seconds of sound we can only give frame by frame.
         "-probesize", "32", "-analyzeduration", "0",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", rate, "-i", "pipe:0",
         "-probesize", "32", "-analyzeduration", "0",
         "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "256", "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
+        // GL's rows come bottom first; vflip only steps through them backwards.
+        "-vf", "vflip",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
         // The file has a temporary name until it is complete: the format can't come from it.
@@ -173,34 +181,45 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     return true;
 }
 
-bool FfmpegPipe::writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (failure_.empty() && size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written > 0) {
-            bytes += written;
-            size -= size_t(written);
-        } else if (written < 0 && errno == EAGAIN) {
-            // Room for at least one more piece, or the deadline.
-            pollfd room = {fd, POLLOUT, 0};
-            if (poll(&room, 1, FFMPEG_STALL_SECONDS * 1000) == 0) {
-                stalled_ = true;
-                failure_ = "ffmpeg stalled: it took no data for " +
-                           std::to_string(FFMPEG_STALL_SECONDS) + " s";
+bool FfmpegPipe::writeFrame(const uint8_t* pixels, size_t pixelBytes, const uint8_t* sound,
+                            size_t soundBytes) {
+    struct Stream {
+        int fd;
+        const uint8_t* bytes;
+        size_t left;
+    } streams[] = {{videoFd_, pixels, pixelBytes}, {audioFd_, sound, soundBytes}};
+    for (;;) {
+        // Each pipe takes what it has room for; only when both are full do we wait.
+        pollfd waiting[2];
+        nfds_t count = 0;
+        for (Stream& stream : streams) {
+            while (failure_.empty() && stream.left > 0) {
+                const ssize_t written = ::write(stream.fd, stream.bytes, stream.left);
+                if (written > 0) {
+                    stream.bytes += written;
+                    stream.left -= size_t(written);
+                } else if (written < 0 && errno == EAGAIN) {
+                    waiting[count++] = {stream.fd, POLLOUT, 0};
+                    break;
+                } else if (written < 0 && errno != EINTR) {
+                    // EPIPE: ffmpeg has gone; its own message is on standard error.
+                    failure_ =
+                        std::string("ffmpeg stopped taking data (") + std::strerror(errno) + ")";
+                }
             }
-        } else if (written < 0 && errno != EINTR) {
-            // EPIPE: ffmpeg has gone; its own message is on standard error.
-            failure_ = std::string("ffmpeg stopped taking data (") + std::strerror(errno) + ")";
+        }
+        if (!failure_.empty() || count == 0) {
+            return failure_.empty();
+        }
+        const int ready = poll(waiting, count, FFMPEG_STALL_SECONDS * 1000);
+        if (ready == 0) {
+            stalled_ = true;
+            failure_ = "ffmpeg stalled: it took no data for " +
+                       std::to_string(FFMPEG_STALL_SECONDS) + " s";
+        } else if (ready < 0 && errno != EINTR) {
+            failure_ = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
         }
     }
-    return failure_.empty();
-}
-
-bool FfmpegPipe::writeVideo(const uint8_t* pixels, size_t size) {
-    return writeAll(videoFd_, pixels, size);
-}
-
-bool FfmpegPipe::writeAudio(const uint8_t* bytes, size_t size) {
-    return writeAll(audioFd_, bytes, size);
 }
 
 bool FfmpegPipe::waitWhileWriting(int& status) {

@@ -1,8 +1,8 @@
-// The MP4 writer: an ffmpeg child process that reads raw RGB frames on its
+// The MP4 writer: an ffmpeg child process that reads raw frames on its
 // standard input and raw s16le stereo on a second pipe, and encodes them as
-// H.264 and AAC. Both streams must be fed in step (the caller interleaves
-// them frame by frame), since ffmpeg reads the two pipes at its own pace.
-// An ffmpeg that stops making progress is given up on, never waited for.
+// H.264 and AAC. Each frame goes with its sound, the two pipes fed side by
+// side, since ffmpeg reads them at its own pace and neither may wait on the
+// other. An ffmpeg that stops making progress is given up on, never waited for.
 #pragma once
 
 #include <atomic>
@@ -33,11 +33,11 @@ public:
     // child left and no descriptor of ours left open. The messages here never
     // name the file: the caller knows it by its final name.
     bool start(const std::string& path, int width, int height, int fps, std::string& error);
-    // One frame of RGB rows, top first; false once ffmpeg has stopped reading
-    // or has taken nothing for FFMPEG_STALL_SECONDS.
-    bool writeVideo(const uint8_t* pixels, size_t size);
-    // Interleaved 16-bit stereo samples; false as for writeVideo.
-    bool writeAudio(const uint8_t* bytes, size_t size);
+    // One frame of RGBA rows, bottom first as GL reads them back, and the
+    // interleaved 16-bit stereo samples up to its end; false once ffmpeg has
+    // stopped reading or has taken nothing for FFMPEG_STALL_SECONDS.
+    bool writeFrame(const uint8_t* pixels, size_t pixelBytes, const uint8_t* sound,
+                    size_t soundBytes);
     // Closes both pipes and waits for ffmpeg to finish the file, for as long
     // as it keeps writing it; a stalled ffmpeg is killed. Always reaps the
     // child; false with the reason in `error` when anything went wrong.
@@ -47,7 +47,6 @@ public:
     void kill();
 
 private:
-    bool writeAll(int fd, const uint8_t* bytes, size_t size);
     // Waits for the child to end; false when it stopped writing `path_` for
     // FFMPEG_STALL_SECONDS first.
     bool waitWhileWriting(int& status);

@@ -124,6 +124,25 @@ std::string outputsProblem(const CaptureOptions& options, const std::string& out
     return "";
 }
 
+// Empty when the headless GL can draw frames of the size the options ask for;
+// otherwise why not, naming that size.
+std::string drawingProblem(const CaptureOptions& options) {
+    const int width = options.width * options.supersample;
+    const int height = options.height * options.supersample;
+    platform::headless::Settings settings;
+    settings.softwareRendering = !options.gpu;
+    platform::headless::configure(settings);
+    if (platform::headless::canDraw(width, height)) {
+        return "";
+    }
+    std::string frames = std::to_string(width) + "x" + std::to_string(height) + " frames";
+    if (options.supersample > 1) {
+        frames += " (" + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " supersampled " + std::to_string(options.supersample) + " times)";
+    }
+    return "the headless GL cannot draw " + frames + ": " + platform::lastError();
+}
+
 // The capture from its first file to its last: a run that fails, whether the
 // show could not start or an output could not be written, takes its files
 // (and the folders it made) away again.
@@ -147,7 +166,7 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const std
         return failWith(opened ? "cannot enter the data folder " + dataDir : problem);
     }
     session.install();
-    runShow();
+    runShow(session.screen());
     std::fflush(stdout);
 
     const bool finished = session.finish(problem);
@@ -215,6 +234,10 @@ int main(int argc, char** argv) {
     resolveOutputs(options, outDir);
     if (const std::string problem = outputsProblem(options, outDir); !problem.empty()) {
         return failWith(problem);
+    }
+    if (const std::string problem = drawingProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
+        return EXIT_USAGE;
     }
     return capture(options, dataDir, outDir);
 }

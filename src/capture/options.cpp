@@ -2,6 +2,7 @@
 // mistake that names the option and the word it could not use.
 #include "capture/options.h"
 
+#include "capture/frame_pixels.h"
 #include "driver/driver.h"
 
 #include <charconv>
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int MAX_FPS = 1000;
+// The picture's size: even, for the video's colour format, which halves both.
+constexpr int MIN_SIDE = 16;
+constexpr int MAX_SIDE = 16384;
 // A day of show time is far past any show, and keeps every frame number exact.
 constexpr double MAX_SECONDS = 24.0 * 60.0 * 60.0;
 
@@ -41,6 +45,23 @@ OptionRule name(std::string& field, const char* what) {
         field = text;
         return "";
     });
+}
+
+std::string setSize(const std::string& text, CaptureOptions& options) {
+    int width = 0, height = 0;
+    if (!parseSize(text, width, height)) {
+        return "needs a size WIDTHxHEIGHT such as 1920x1080, not " + quoted(text);
+    }
+    if (width < MIN_SIDE || height < MIN_SIDE || width > MAX_SIDE || height > MAX_SIDE) {
+        return "needs a size from 16x16 to 16384x16384, not " + quoted(text);
+    }
+    if (width % 2 != 0 || height % 2 != 0) {
+        return "needs an even width and height (the video's colour format halves them), not " +
+               quoted(text);
+    }
+    options.width = width;
+    options.height = height;
+    return "";
 }
 
 std::string setPngTimes(const std::string& text, CaptureOptions& options) {
@@ -78,6 +99,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--out", name(o.outDir, "a folder")},
         {"--fps", wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
                               [&](int64_t v) { o.fps = int(v); })},
+        {"--size", valueOption([&](const std::string& text) { return setSize(text, o); })},
+        {"--supersample", wholeNumber(1, MAX_SUPERSAMPLE, "a whole number from 1 to 4",
+                                      [&](int64_t v) { o.supersample = int(v); })},
         {"--png-every", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
                                     [&](int64_t v) { o.pngEvery = v; })},
         {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
@@ -119,6 +143,11 @@ std::string helpText() {
            "                     otherwise the checkout's data/)\n"
            "  --out DIR          folder for the output files, created if missing (default: .)\n"
            "  --fps N            frames per second of the virtual clock (default 60)\n"
+           "  --size WxH         size of the pictures and the video, in even numbers\n"
+           "                     (default 1024x768); the show keeps its 4:3 shape, with\n"
+           "                     black bars beside or above it\n"
+           "  --supersample N    draw each frame at N times the size (1 to 4) and filter it\n"
+           "                     down, for smooth edges; drawing takes about N x N as long\n"
            "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
            "  --png-times T,...  write the first frame at or after each time, in seconds\n"
            "  --wav FILE         the sound exactly as the show produced it: 16-bit stereo\n"

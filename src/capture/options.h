@@ -8,9 +8,12 @@
 #include <vector>
 
 struct CaptureOptions {
-    std::string dataDir;          // empty: the default data folder
-    std::string outDir = ".";     // relative output files land here
-    int fps = 60;                 // frames per second of the virtual clock
+    std::string dataDir;      // empty: the default data folder
+    std::string outDir = "."; // relative output files land here
+    int fps = 60;             // frames per second of the virtual clock
+    int width = 1024;         // size of the pictures and the video
+    int height = 768;
+    int supersample = 1;          // drawn at this many times the size, then filtered down
     int64_t pngEvery = 0;         // every Nth frame as PNG; 0 none
     std::vector<double> pngTimes; // seconds: the first frame at or after each
     std::string wavFile;          // empty: none

@@ -50,8 +50,10 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
     return last;
 }
 
-ProgressLine::ProgressLine(const ShowLengthHints& hints, bool terminal, std::FILE* out)
-    : hints_(hints), terminal_(terminal), out_(out), startSeconds_(monotonicSeconds()) {}
+ProgressLine::ProgressLine(const ShowLengthHints& hints, const std::string& pictureSize,
+                           bool terminal, std::FILE* out)
+    : hints_(hints), pictureSize_(pictureSize), terminal_(terminal), out_(out),
+      startSeconds_(monotonicSeconds()) {}
 
 double ProgressLine::elapsedSeconds() const {
     return monotonicSeconds() - startSeconds_;
@@ -100,10 +102,10 @@ std::string ProgressLine::describe(int64_t framesDone, double audioStartMs) cons
     if (last >= 0 && rate > 0.0) {
         formatMinutes(eta, sizeof eta, double(std::max<int64_t>(last + 1 - framesDone, 0)) / rate);
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "frame %lld  show %s  %.1f fps (%.2fx real time)  ETA %s",
-                  static_cast<long long>(framesDone), showTime, rate, rate / double(hints_.fps),
-                  eta);
+    char line[192];
+    std::snprintf(line, sizeof line, "frame %lld  show %s  %s  %.1f fps (%.2fx real time)  ETA %s",
+                  static_cast<long long>(framesDone), showTime, pictureSize_.c_str(), rate,
+                  rate / double(hints_.fps), eta);
     return line;
 }
 

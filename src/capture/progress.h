@@ -1,5 +1,5 @@
 // The capture's progress on standard error: on a terminal one line of frames
-// done, show time, capture speed and time left, redrawn in place a few times a
+// done, show time, picture size, capture speed and time left, redrawn in place a few times a
 // second; elsewhere (a log) a plain line at every tenth of the estimated show.
 // It measures the tool on the wall clock; the show itself never sees that clock.
 #pragma once
@@ -22,8 +22,10 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs);
 
 class ProgressLine {
 public:
-    // Writes to `out`, as to a terminal when `terminal`.
-    ProgressLine(const ShowLengthHints& hints, bool terminal, std::FILE* out = stderr);
+    // Writes to `out`, as to a terminal when `terminal`; `pictureSize`
+    // ("1024x768") names the size of what is captured.
+    ProgressLine(const ShowLengthHints& hints, const std::string& pictureSize, bool terminal,
+                 std::FILE* out = stderr);
     // On a terminal, redraws the line when a quarter of a second has passed
     // since the last time; elsewhere, prints a line when the frames done reach
     // a further tenth of the estimated show (none while there is no estimate).
@@ -34,11 +36,12 @@ public:
     double elapsedSeconds() const;
 
 private:
-    // Frames done, show time, speed and time left, as one line's text.
+    // Frames done, show time, picture size, speed and time left, as one line's text.
     std::string describe(int64_t framesDone, double audioStartMs) const;
     void draw(int64_t framesDone, double audioStartMs);
 
     ShowLengthHints hints_;
+    std::string pictureSize_;
     bool terminal_;
     std::FILE* out_;
     int64_t tenthsPrinted_ = 0;

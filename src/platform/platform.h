@@ -87,6 +87,10 @@ struct Settings {
     int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
     AudioSink audioSink;             // may be empty
     std::function<void()> afterSwap; // runs after each swap, once the due audio has played
+    // Pixels of the surface to one pixel of the picture made from it (a
+    // supersampled capture): lines are drawn this many pixels wide, so that
+    // they keep their weight once the picture is filtered down.
+    int supersample = 1;
 
     // Failures on demand, for the start-up tests; by default nothing fails.
     // Asked for every GL attribute request in turn; false refuses it. Empty grants all.
@@ -97,6 +101,10 @@ struct Settings {
 
 // Must be called before init(); the host keeps a copy.
 void configure(const Settings& settings);
+// Whether the GL device the settings choose can draw on a width x height
+// surface: makes one, then takes it down again. False with the reason in
+// lastError(). Call before the window opens.
+bool canDraw(int width, int height);
 // Swaps so far: the number of frames presented.
 int64_t frameCount();
 // Virtual time of the next frame, in milliseconds (not wrapped).

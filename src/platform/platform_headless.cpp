@@ -215,6 +215,7 @@ bool openWindow(int width, int height, int, WindowMode) {
         setError("cannot create the GL context");
         return false;
     }
+    glLineWidth(float(host.settings.supersample));
     if (host.settings.leaveGlError) {
         glEnable(GL_NONE); // no such capability: GL_INVALID_ENUM until someone asks
     }
@@ -254,6 +255,22 @@ void wait(uint32_t ms) { host.waitedMs += ms; }
 namespace headless {
 
 void configure(const Settings& settings) { host.settings = settings; }
+
+bool canDraw(int width, int height) {
+    bool drawable = openWindow(width, height, 24, WindowMode::FULL_SCREEN);
+    if (drawable) {
+        // The viewport is where drawing ends, whatever size the surface has.
+        GLint most[2] = {0, 0};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, most);
+        drawable = width <= most[0] && height <= most[1];
+        if (!drawable) {
+            std::snprintf(host.error, sizeof host.error, "it draws at most %dx%d", most[0],
+                          most[1]);
+        }
+    }
+    shutdown();
+    return drawable;
+}
 int64_t frameCount() { return host.frames; }
 double virtualMs() { return double(host.frames) * frameMs() + host.waitedMs; }
 double audioStartMs() { return host.audioStartMs; }

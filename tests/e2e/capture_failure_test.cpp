@@ -96,6 +96,14 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
         {"timings onto the trace",
          {"--data", show.data, "--out", out, "--trace", "x", "--timings", out + "/x"}, {}, 1,
          "--trace and --timings name the same file", ""},
+        {"odd size", {"--data", show.data, "--out", out, "--size", "641x480", "--wav", "a.wav"},
+         {}, 2, "--size needs an even width and height", ""},
+        // The headless GL is asked before the show starts; llvmpipe draws 16384 a side at most.
+        {"a size the GL can't draw",
+         {"--data", show.data, "--out", out, "--size", "8192x6144", "--supersample", "4", "--wav",
+          "a.wav"}, {}, 2,
+         "vyx-capture: the headless GL cannot draw 32768x24576 frames (8192x6144 supersampled 4 "
+         "times): it draws at most 16384x16384\n", ""},
         {"wav onto a folder", {"--data", show.data, "--out", dir.path(), "--wav", "bare"}, {}, 1,
          "cannot write " + bare + ": it is there and is not a regular file", ""},
         // ffmpeg is looked for before any file is made: no WAV is left behind.

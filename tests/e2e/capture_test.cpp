@@ -38,13 +38,6 @@ using support::Trace;
 using support::WAV_HEADER_BYTES;
 using support::wavData;
 
-RgbPicture picture(const std::string& path) {
-    RgbPicture result;
-    std::string error;
-    EXPECT_TRUE(readPng(path, result, error)) << error;
-    return result;
-}
-
 bool allBlack(const RgbPicture& picture) {
     return !picture.pixels.empty() && std::all_of(picture.pixels.begin(), picture.pixels.end(),
                                                   [](uint8_t v) { return v == 0; });
@@ -201,11 +194,11 @@ TEST(Capture, FramesAreBlackBeforeTheFadeInAndNotAfterIt) {
     ASSERT_LT(30, show.tickFrame(8));
     ASSERT_GE(408, show.tickFrame(8) + 200);
     ASSERT_LT(408, show.fadeOutFrame());
-    const RgbPicture before = picture(show.first + "/frame-000030.png");
+    const RgbPicture before = support::readPicture(show.first + "/frame-000030.png");
     EXPECT_EQ(before.width, 1024);
     EXPECT_EQ(before.height, 768);
     EXPECT_TRUE(allBlack(before));
-    EXPECT_FALSE(allBlack(picture(show.first + "/frame-000408.png")));
+    EXPECT_FALSE(allBlack(support::readPicture(show.first + "/frame-000408.png")));
 }
 
 TEST(Capture, AFrameLimitEndsTheRunWithEveryOutputComplete) {
@@ -348,7 +341,7 @@ TEST(Capture, TheGpuOptionCapturesOnTheMachinesDefaultDevice) {
         captureArgs(show.data, out, {"--gpu", "--frames", "2", "--png-every", "1"}),
         show.dir.path(), {}, RUN_SECONDS);
     ASSERT_TRUE(run.exited && run.status == 0) << run.err;
-    EXPECT_EQ(picture(out + "/frame-000001.png").width, 1024);
+    EXPECT_EQ(support::readPicture(out + "/frame-000001.png").width, 1024);
 }
 
 } // namespace

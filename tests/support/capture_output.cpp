@@ -57,6 +57,22 @@ int64_t deliveredBytes(const std::string& frameRecord) {
            TRACE_TICK_BYTES * int64_t(field(frameRecord, "tickIndex")) - INITIAL_DECODED_BYTES;
 }
 
+RgbPicture readPicture(const std::string& path) {
+    RgbPicture picture;
+    std::string error;
+    EXPECT_TRUE(readPng(path, picture, error)) << error;
+    return picture;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
 std::vector<std::string> captureArgs(const std::string& data, const std::string& out,
                                      const std::vector<std::string>& more) {
     std::vector<std::string> args = {VYX_CAPTURE_BINARY, "--data", data, "--out", out};

@@ -2,6 +2,8 @@
 // lines, the WAV's samples, and the tools (ffmpeg, ffprobe) that read an MP4.
 #pragma once
 
+#include "capture/png_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ std::vector<uint8_t> wavData(const std::string& path);
 
 // Bytes the audio callback had delivered when `frameRecord` was written.
 int64_t deliveredBytes(const std::string& frameRecord);
+
+// The PNG at `path` as RGB; the test fails when it can't be read.
+RgbPicture readPicture(const std::string& path);
+
+// `text` split into lines, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
 
 // vyx-capture with --data and --out, then `more`.
 std::vector<std::string> captureArgs(const std::string& data, const std::string& out,

@@ -18,6 +18,9 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.dataDir, "");
     EXPECT_EQ(options.outDir, ".");
     EXPECT_EQ(options.fps, 60);
+    EXPECT_EQ(options.width, 1024);
+    EXPECT_EQ(options.height, 768);
+    EXPECT_EQ(options.supersample, 1);
     EXPECT_EQ(options.pngEvery, 0);
     EXPECT_TRUE(options.pngTimes.empty());
     EXPECT_EQ(options.wavFile, "");
@@ -32,15 +35,19 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
 
 TEST(CaptureOptions, EveryOptionSetsItsField) {
     const ParsedOptions parsed = parseOptions(
-        {"--data",      "d",         "--out=o",  "--fps", "30",    "--png-every", "5",
-         "--png-times", "10,40.5,0", "--wav",    "a.wav", "--mp4", "/abs/v.mp4",  "--trace=t.jsonl",
-         "--escape-at", "2.5",       "--frames", "100",   "--gpu", "--help",      "--timings",
-         "s.tsv"});
+        {"--data",      "d",        "--out=o",     "--fps",           "30",
+         "--png-every", "5",        "--png-times", "10,40.5,0",       "--wav",
+         "a.wav",       "--mp4",    "/abs/v.mp4",  "--trace=t.jsonl", "--escape-at",
+         "2.5",         "--frames", "100",         "--gpu",           "--help",
+         "--timings",   "s.tsv",    "--size",      "1920x1080",       "--supersample=3"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
     EXPECT_EQ(options.outDir, "o");
     EXPECT_EQ(options.fps, 30);
+    EXPECT_EQ(options.width, 1920);
+    EXPECT_EQ(options.height, 1080);
+    EXPECT_EQ(options.supersample, 3);
     EXPECT_EQ(options.pngEvery, 5);
     EXPECT_EQ(options.pngTimes, (std::vector<double>{10.0, 40.5, 0.0}));
     EXPECT_EQ(options.wavFile, "a.wav");
@@ -109,6 +116,22 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
         {{"--escape-at", "86401"},
          "--escape-at needs seconds of show time (0 to 86400), not '86401'"},
         {{"--escape-at", "nan"}, "--escape-at needs seconds of show time (0 to 86400), not 'nan'"},
+        {{"--size", "1920"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '1920'"},
+        {{"--size", "1920x"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '1920x'"},
+        {{"--size", "-2x4"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '-2x4'"},
+        {{"--size", "1920X1080"},
+         "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '1920X1080'"},
+        {{"--size=1023x768"},
+         "--size needs an even width and height (the video's colour format halves them), "
+         "not '1023x768'"},
+        {{"--size", "1024x767"},
+         "--size needs an even width and height (the video's colour format halves them), "
+         "not '1024x767'"},
+        {{"--size", "14x16"}, "--size needs a size from 16x16 to 16384x16384, not '14x16'"},
+        {{"--size", "16x16386"}, "--size needs a size from 16x16 to 16384x16384, not '16x16386'"},
+        {{"--supersample", "0"}, "--supersample needs a whole number from 1 to 4, not '0'"},
+        {{"--supersample", "5"}, "--supersample needs a whole number from 1 to 4, not '5'"},
+        {{"--supersample", "2.5"}, "--supersample needs a whole number from 1 to 4, not '2.5'"},
         {{"--wav="}, "--wav needs a file name"},
         {{"--timings"}, "--timings needs a value"},
         {{"--out", ""}, "--out needs a folder"},
@@ -117,6 +140,20 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
     for (const BadInvocation& bad : cases) {
         const ParsedOptions parsed = parseOptions(bad.args);
         EXPECT_EQ(parsed.error, bad.message) << "arguments: " << ::testing::PrintToString(bad.args);
+    }
+}
+
+TEST(CaptureOptions, SizesFrom16x16To16384x16384AreAccepted) {
+    const struct {
+        std::string size;
+        int width, height;
+    } cases[] = {{"16x16", 16, 16}, {"16384x16384", 16384, 16384}, {"640x16", 640, 16}};
+    for (const auto& entry : cases) {
+        const ParsedOptions parsed = parseOptions({"--size", entry.size, "--supersample", "4"});
+        ASSERT_EQ(parsed.error, "") << entry.size;
+        EXPECT_EQ(parsed.options.width, entry.width) << entry.size;
+        EXPECT_EQ(parsed.options.height, entry.height) << entry.size;
+        EXPECT_EQ(parsed.options.supersample, 4);
     }
 }
 

@@ -2,10 +2,11 @@
 // plain lines at each tenth of the estimated show elsewhere (a log).
 #include "capture/progress.h"
 
+#include "support/capture_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 std::string report(const ShowLengthHints& hints, bool terminal, int64_t frames) {
     std::FILE* out = std::tmpfile();
     EXPECT_NE(out, nullptr);
-    ProgressLine progress(hints, terminal, out);
+    ProgressLine progress(hints, "640x360", terminal, out);
     for (int64_t done = 1; done <= frames; ++done) {
         progress.update(done, 1500.0);
     }
@@ -29,15 +30,6 @@ std::string report(const ShowLengthHints& hints, bool terminal, int64_t frames) 
     return text;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
-
 ShowLengthHints twoHundredFrames() {
     ShowLengthHints hints;
     hints.fps = 60;
@@ -46,13 +38,13 @@ ShowLengthHints twoHundredFrames() {
 }
 
 TEST(CaptureProgress, InALogALinePerTenthOfTheShowWithItsFrameAndShowTime) {
-    const std::vector<std::string> printed = lines(report(twoHundredFrames(), false, 200));
+    const std::vector<std::string> printed = support::lines(report(twoHundredFrames(), false, 200));
     ASSERT_EQ(printed.size(), 10u);
     for (size_t tenth = 1; tenth <= 10; ++tenth) {
         // A tenth of 200 frames is 20; frame 20 * t ends at t / 3 s at 60 fps.
         const int frame = int(tenth) * 20;
         char start[64];
-        std::snprintf(start, sizeof start, "vyx-capture: %3d%%  frame %d  show 0:%05.2f ",
+        std::snprintf(start, sizeof start, "vyx-capture: %3d%%  frame %d  show 0:%05.2f  640x360  ",
                       int(tenth) * 10, frame, frame / 60.0);
         EXPECT_EQ(printed[tenth - 1].rfind(start, 0), 0u) << printed[tenth - 1];
     }
@@ -73,7 +65,8 @@ TEST(CaptureProgress, OnATerminalOneLineRedrawnInPlaceAndEndedOnce) {
     EXPECT_EQ(text.find('\n'), text.size() - 1);
     EXPECT_EQ(text.find('%'), std::string::npos);
     // The last drawing is the final state.
-    EXPECT_NE(text.find("frame 200  show 0:03.33", text.rfind('\r')), std::string::npos) << text;
+    EXPECT_NE(text.find("frame 200  show 0:03.33  640x360  ", text.rfind('\r')), std::string::npos)
+        << text;
 }
 
 } // namespace
