@@ -155,8 +155,9 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const std
     StagedOutputs staged;
     CaptureSession session(options, outDir, hints, staged);
     stop_signals::onSecond([&] {
-        session.abandon();
+        // Discarded first, so that a run finishing on the first signal places nothing now.
         staged.discard();
+        session.abandon();
     });
     std::string problem;
     const bool opened = staged.makeFolders(outDir, problem) && session.open(problem);

@@ -94,6 +94,10 @@ bool StagedOutputs::makeFolders(const std::string& outDir, std::string& error) {
 std::string StagedOutputs::stage(const std::string& finalPath, std::string& error) {
     const fs::path target = finalPath;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (discarded_) {
+        error = "cannot create " + finalPath + ": the capture was abandoned";
+        return "";
+    }
     for (;;) {
         const std::string name = (target.parent_path() / ("." + target.filename().string() + "." +
                                                           std::to_string(getpid()) + "-" +
@@ -114,6 +118,10 @@ std::string StagedOutputs::stage(const std::string& finalPath, std::string& erro
 
 bool StagedOutputs::place(std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (discarded_) {
+        error = "the capture was abandoned";
+        return false;
+    }
     error.clear();
     for (const Staged& file : files_) {
         if (std::rename(file.temporary.c_str(), file.final.c_str()) != 0) {
@@ -129,6 +137,7 @@ bool StagedOutputs::place(std::string& error) {
 
 void StagedOutputs::discard() {
     std::lock_guard<std::mutex> lock(mutex_);
+    discarded_ = true;
     for (const Staged& file : files_) {
         unlink(file.temporary.c_str());
     }

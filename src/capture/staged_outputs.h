@@ -23,13 +23,16 @@ public:
     // with the reason in `error`.
     bool makeFolders(const std::string& outDir, std::string& error);
     // Creates a new empty file beside `finalPath` under a name no other file
-    // has, and returns that name; empty, with the reason in `error`, when it can't.
+    // has, and returns that name; empty, with the reason in `error`, when it
+    // can't or the outputs have been discarded.
     std::string stage(const std::string& finalPath, std::string& error);
     // Renames every staged file onto its final path; false with the reasons
-    // (one a line) when any could not be, those then removed.
+    // (one a line) when any could not be, those then removed, or when the
+    // outputs have been discarded.
     bool place(std::string& error);
     // Removes every staged file, then the folders makeFolders made if they are
-    // empty. Safe from another thread (the capture's emergency stop).
+    // empty; nothing is staged or placed after it. Safe from another thread
+    // (the capture's emergency stop), while others still stage and place.
     void discard();
 
 private:
@@ -41,4 +44,5 @@ private:
     std::vector<Staged> files_;
     std::vector<std::string> folders_; // outermost first
     unsigned serial_ = 0;
+    bool discarded_ = false;
 };

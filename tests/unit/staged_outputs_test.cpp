@@ -71,6 +71,22 @@ TEST(StagedOutputs, DiscardingTakesAwayOnlyWhatTheRunMade) {
     EXPECT_EQ(namesIn(dir.file("shared")), std::vector<std::string>{"foreign.txt"});
 }
 
+TEST(StagedOutputs, AfterADiscardNothingIsStagedOrPlaced) {
+    // The emergency stop discards while the capture's threads go on staging
+    // pictures and placing what they finished.
+    support::TempDir dir;
+    StagedOutputs staged;
+    std::string error;
+    support::writeFile(staged.stage(dir.file("a.wav"), error), "sound");
+    staged.discard();
+    EXPECT_EQ(staged.stage(dir.file("frame-000001.png"), error), "");
+    EXPECT_EQ(error,
+              "cannot create " + dir.file("frame-000001.png") + ": the capture was abandoned");
+    EXPECT_FALSE(staged.place(error));
+    EXPECT_EQ(error, "the capture was abandoned");
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
 TEST(StagedOutputs, TargetsThatCantBeWrittenAreNamedBeforeAnythingIsMade) {
     support::TempDir dir;
     const std::string out = dir.file("out");
