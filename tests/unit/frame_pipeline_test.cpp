@@ -1,7 +1,8 @@
 // The ring between the show's thread and the writer: every frame reaches the
 // writer once, in order, with what was put in it; the show's thread waits
 // only when every buffer is taken; a failed write stops the writing of every
-// later frame and is reported; finish() returns once all is written.
+// later frame and is reported; finish() returns once all is written, even
+// when it comes with every buffer taken.
 #include "capture/frame_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,29 @@ TEST(FramePipeline, TheShowWaitsOnlyWhenEveryBufferIsTaken) {
     EXPECT_TRUE(thirdIn);
     gate.let(2);
     pipeline.finish();
+}
+
+TEST(FramePipeline, StoppingWithEveryBufferTakenWritesThemAllBeforeFinishReturns) {
+    Gate gate;
+    std::vector<int64_t> written;
+    FramePipeline pipeline(2, [&](CapturedFrame& frame, std::string&) {
+        gate.pass();
+        written.push_back(frame.number);
+        return true;
+    });
+    put(pipeline, 0);
+    put(pipeline, 1);
+    std::atomic<bool> finished{false};
+    std::thread stop([&] {
+        pipeline.finish();
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(finished) << "finish() returned with frames still to write";
+    gate.let(2);
+    stop.join();
+    EXPECT_EQ(written, (std::vector<int64_t>{0, 1}));
+    EXPECT_FALSE(pipeline.failed());
 }
 
 TEST(FramePipeline, AFailedWriteDropsEveryLaterFrameAndIsReportedWithItsReason) {
