@@ -6,7 +6,9 @@
 //   node --experimental-websocket tests/web/check_page.mjs WEB_DIR [SCREENSHOT.png]
 import fs from 'node:fs';
 
-import { decodePng, launchChromium, openPage, serve } from './devtools.mjs';
+import {
+  clickAt, decodePng, evaluate, launchChromium, openPage, screenshot, serve, sleep, waitForState,
+} from './devtools.mjs';
 
 const [webDir, screenshotFile] = process.argv.slice(2);
 if (!webDir) {
@@ -47,32 +49,6 @@ function check(condition, message) {
   if (!condition) failures.push(message);
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function evaluate(page, expression) {
-  const { result, exceptionDetails } = await page('Runtime.evaluate', {
-    expression, awaitPromise: true, returnByValue: true,
-  });
-  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
-  return result.value;
-}
-
-async function waitForState(page, states, limitMs) {
-  const start = Date.now();
-  let state = '';
-  while (Date.now() - start < limitMs) {
-    state = await evaluate(page, "document.body?.dataset.show ?? ''");
-    if (states.includes(state)) return state;
-    await sleep(200);
-  }
-  return state;
-}
-
-async function screenshot(page) {
-  const { data } = await page('Page.captureScreenshot', { format: 'png' });
-  return Buffer.from(data, 'base64');
-}
-
 function near(colour, target, tolerance) {
   return colour.every((value, i) => Math.abs(value - target[i]) <= tolerance);
 }
@@ -105,12 +81,6 @@ function describe(png, skipRows = [0, 0]) {
   return { common, drawn, barsBrightest };
 }
 
-async function click(page) {
-  const at = { x: WINDOW.width / 2, y: WINDOW.height / 2, button: 'left', clickCount: 1 };
-  await page('Input.dispatchMouseEvent', { type: 'mousePressed', ...at });
-  await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
-}
-
 async function loadAndStart(browser, url, consoleErrors) {
   const page = await openPage(browser);
   browser.onEvent(page.sessionId, (method, params) => {
@@ -132,7 +102,7 @@ async function loadAndStart(browser, url, consoleErrors) {
   await page('Page.navigate', { url });
   const ready = await waitForState(page, ['ready', 'failed'], 60000);
   check(ready === 'ready', `the page loads its files and waits for a click (state: ${ready})`);
-  await click(page);
+  await clickAt(page, WINDOW.width / 2, WINDOW.height / 2);
   return page;
 }
 

@@ -1,7 +1,7 @@
-// The two outside pieces the page check needs, with nothing but Node and
-// Chromium: a static file server on 127.0.0.1, and headless Chromium driven
-// through its DevTools protocol (Node's own WebSocket), with a PNG reader for
-// its screenshots.
+// The outside pieces the page check and the browser benchmark need, with
+// nothing but Node and Chromium: a static file server on 127.0.0.1, headless
+// Chromium driven through its DevTools protocol (Node's own WebSocket), a few
+// page helpers, and a PNG reader for its screenshots.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -126,13 +126,52 @@ export class Connection {
   }
 }
 
-// A new tab, attached; returns a function that sends a command to it.
+// A new tab, attached; returns a function that sends a command to it (and
+// whose close() closes the tab).
 export async function openPage(browser) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const page = (method, params) => browser.send(method, params, sessionId);
   page.sessionId = sessionId;
+  page.close = () => browser.send('Target.closeTarget', { targetId });
   return page;
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The value of `expression` in the page, promises awaited.
+export async function evaluate(page, expression) {
+  const { result, exceptionDetails } = await page('Runtime.evaluate', {
+    expression, awaitPromise: true, returnByValue: true,
+  });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
+// Waits until the page's data-show is one of `states`, at most `limitMs`;
+// resolves to the last state seen.
+export async function waitForState(page, states, limitMs) {
+  const start = Date.now();
+  let state = '';
+  while (Date.now() - start < limitMs) {
+    state = await evaluate(page, "document.body?.dataset.show ?? ''");
+    if (states.includes(state)) return state;
+    await sleep(200);
+  }
+  return state;
+}
+
+// A left click at (x, y) of the page.
+export async function clickAt(page, x, y) {
+  const at = { x, y, button: 'left', clickCount: 1 };
+  await page('Input.dispatchMouseEvent', { type: 'mousePressed', ...at });
+  await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
+}
+
+// The page as a PNG.
+export async function screenshot(page) {
+  const { data } = await page('Page.captureScreenshot', { format: 'png' });
+  return Buffer.from(data, 'base64');
 }
 
 // Decodes an 8-bit RGB or RGBA PNG (what Chromium's screenshots are) into

@@ -1,7 +1,8 @@
 // The browser host: SDL 1.2 as Emscripten provides it (a WebGL canvas, Web
 // Audio fed through the SDL audio callback, the page's key events), and the
 // page's animation frames in place of a frame loop. Single-threaded: the audio
-// callback runs between frames on the page's own thread.
+// callback runs between frames on the page's own thread. For checks, the page
+// can ask for a fixed frame clock instead (see fixedClockFrames).
 #include "platform/platform.h"
 #include "platform/sdl_audio_spec.h"
 
@@ -9,6 +10,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -16,6 +18,24 @@ namespace platform {
 namespace {
 
 AudioCallback showCallback = nullptr;
+void* showUserData = nullptr;
+
+// The fixed frame clock, asked for by the page's ?frames=N: the show runs N
+// frames as fast as the page draws them, on a clock that advances one 60th
+// of a second per frame, with a silent device that plays each buffer as it
+// comes due on that clock, as the headless host does; then it stops with
+// frame N-1 on the canvas. 0: the real clock and the real sound.
+int fixedClockFrames = 0;
+// Frames run on the fixed clock so far, and how many run in one animation
+// frame: the page shows only the last one of them.
+int fixedClockFramesRun = 0;
+constexpr int FIXED_CLOCK_FRAMES_PER_CALL = 8;
+constexpr double FIXED_FRAME_MS = 1000.0 / 60.0;
+constexpr double AUDIO_BUFFER_MS = 1024.0 * 1000.0 / 44100.0;
+constexpr int AUDIO_BUFFER_BYTES = 4096;
+double audioStartMs = -1.0;
+bool audioPaused = true;
+int64_t buffersPlayed = 0;
 
 bool (*frameStep)() = nullptr;
 void (*finishShow)() = nullptr;
@@ -30,6 +50,20 @@ void presetSilence(void* userData, Uint8* buffer, int len) {
     showCallback(userData, buffer, len);
 }
 
+double fixedClockMs() { return double(fixedClockFramesRun) * FIXED_FRAME_MS; }
+
+// Plays, into silence, every buffer whose start has come on the fixed clock.
+void playDueAudio() {
+    if (audioPaused) {
+        return;
+    }
+    Uint8 buffer[AUDIO_BUFFER_BYTES];
+    while (audioStartMs + double(buffersPlayed) * AUDIO_BUFFER_MS <= fixedClockMs()) {
+        presetSilence(showUserData, buffer, AUDIO_BUFFER_BYTES);
+        ++buffersPlayed;
+    }
+}
+
 void runOneFrame() {
     if (showOver || frameStep()) {
         return;
@@ -37,6 +71,23 @@ void runOneFrame() {
     showOver = true;
     emscripten_cancel_main_loop();
     finishShow();
+}
+
+void runFixedClockFrames() {
+    for (int i = 0; i < FIXED_CLOCK_FRAMES_PER_CALL && !showOver; ++i) {
+        runOneFrame();
+        ++fixedClockFramesRun;
+        playDueAudio();
+        if (!showOver && fixedClockFramesRun == fixedClockFrames) {
+            showOver = true;
+            emscripten_cancel_main_loop();
+            EM_ASM({
+                if (Module.onFramesDone) {
+                    Module.onFramesDone();
+                }
+            });
+        }
+    }
 }
 
 const char* onPageClosing(int, const void*, void*) {
@@ -48,7 +99,10 @@ const char* onPageClosing(int, const void*, void*) {
 
 } // namespace
 
-bool init() { return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0; }
+bool init() {
+    fixedClockFrames = EM_ASM_INT({ return Module.fixedClockFrames || 0; });
+    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0;
+}
 
 // A page has no process exit: closing it ends the show through runFrames.
 void shutdownAtExit() {}
@@ -73,11 +127,24 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     showCallback = callback;
+    showUserData = userData;
+    if (fixedClockFrames > 0) {
+        return true;
+    }
     SDL_AudioSpec desired = showAudioSpec(presetSilence, userData);
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }
 
-void pauseAudio(bool paused) { SDL_PauseAudio(paused ? 1 : 0); }
+void pauseAudio(bool paused) {
+    if (fixedClockFrames > 0) {
+        if (!paused && audioStartMs < 0.0) {
+            audioStartMs = fixedClockMs();
+        }
+        audioPaused = paused;
+        return;
+    }
+    SDL_PauseAudio(paused ? 1 : 0);
+}
 // The callback never runs during a frame; the lock has nothing to keep out.
 void lockAudio() {}
 void unlockAudio() {}
@@ -138,7 +205,9 @@ Input pollInput() {
     return input;
 }
 
-uint32_t milliseconds() { return SDL_GetTicks(); }
+uint32_t milliseconds() {
+    return fixedClockFrames > 0 ? uint32_t(std::floor(fixedClockMs())) : SDL_GetTicks();
+}
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
@@ -148,8 +217,8 @@ void runFrames(bool (*frame)(), void (*finish)()) {
     frameStep = frame;
     finishShow = finish;
     emscripten_set_beforeunload_callback(nullptr, onPageClosing);
-    // 0 frames per second: one frame per animation frame of the page.
-    emscripten_set_main_loop(runOneFrame, 0, 0);
+    // 0 frames per second: one call per animation frame of the page.
+    emscripten_set_main_loop(fixedClockFrames > 0 ? runFixedClockFrames : runOneFrame, 0, 0);
 }
 
 } // namespace web
