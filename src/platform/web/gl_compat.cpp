@@ -1,10 +1,15 @@
-// The compatibility layer's state: GL's current vertex attributes, texture
-// generation, normalisation and colour material, which the emulation either
-// lacks or keeps in a way that immediate mode tears.
+// The compatibility layer's own GL state (the current vertex attributes,
+// texture generation, normalisation and colour material, which the emulation
+// lacks or keeps in a way that immediate mode tears), and the routing of the
+// show's GL calls into the batch.
 #define VYX_GL_COMPAT_IMPLEMENTATION
 #include "platform/web/gl_compat.h"
 
+#include "platform/web/eye_space.h"
+#include "platform/web/gl_batch.h"
 #include "platform/web/sphere_map.h"
+
+#include <algorithm>
 
 namespace glcompat {
 
@@ -21,11 +26,10 @@ bool generateT = false;
 GLenum modeS = GL_EYE_LINEAR;
 GLenum modeT = GL_EYE_LINEAR;
 bool colourMaterialEnabled = false;
-GLenum colourMaterialFace = GL_FRONT_AND_BACK;
 GLenum colourMaterialMode = GL_AMBIENT_AND_DIFFUSE;
 
 // The modelview of the primitive being drawn; it can't change inside glBegin.
-GLfloat primitiveModelview[16];
+EyeSpace eyeSpace;
 
 bool sphereS() { return generateS && modeS == GL_SPHERE_MAP; }
 bool sphereT() { return generateT && modeT == GL_SPHERE_MAP; }
@@ -37,19 +41,27 @@ bool tracksDiffuse() {
     return colourMaterialMode == GL_DIFFUSE || colourMaterialMode == GL_AMBIENT_AND_DIFFUSE;
 }
 
+void setMaterialValues(GLfloat* target, const GLfloat* values, int count) {
+    if (!std::equal(values, values + count, target)) {
+        std::copy(values, values + count, target);
+        batch::wantedChanged();
+    }
+}
+
 void applyColourMaterial() {
     if (!colourMaterialEnabled) {
         return;
     }
+    Material& material = batch::wanted().material;
     if (tracksAmbient()) {
-        ::glMaterialfv(colourMaterialFace, GL_AMBIENT, currentColour);
+        setMaterialValues(material.ambient, currentColour, 4);
     }
     if (tracksDiffuse()) {
-        ::glMaterialfv(colourMaterialFace, GL_DIFFUSE, currentColour);
+        setMaterialValues(material.diffuse, currentColour, 4);
     }
 }
 
-// The capabilities kept here; false for those the emulation handles.
+// The capabilities done here; nullptr for the others.
 bool* keptCapability(GLenum capability) {
     switch (capability) {
     case GL_NORMALIZE: return &normalizeEnabled;
@@ -60,31 +72,61 @@ bool* keptCapability(GLenum capability) {
     }
 }
 
+void setCapability(GLenum capability, bool on) {
+    if (bool* kept = keptCapability(capability)) {
+        *kept = on;
+        if (capability == GL_COLOR_MATERIAL && on) {
+            // GL takes the current colour into the material the moment tracking starts.
+            applyColourMaterial();
+        }
+        return;
+    }
+    const size_t index = capabilityIndex(capability);
+    if (index == DEFERRED_CAPABILITIES.size()) {
+        batch::sync();
+        (on ? ::glEnable : ::glDisable)(capability);
+        return;
+    }
+    bool& wanted = batch::wanted().enabled[index];
+    if (wanted != on) {
+        wanted = on;
+        batch::wantedChanged();
+    }
+}
+
+// Sets a held-back value, noting a change.
+template <typename Value> void want(Value& field, Value value) {
+    if (field != value) {
+        field = value;
+        batch::wantedChanged();
+    }
+}
+
 } // namespace
 
 void begin(GLenum mode) {
-    if (sphereS() || sphereT()) {
-        ::glGetFloatv(GL_MODELVIEW_MATRIX, primitiveModelview);
-    }
-    ::glBegin(mode);
+    GLfloat modelview[16];
+    ::glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    eyeSpace.setModelview(modelview);
+    batch::begin(mode, !batch::inModelview());
 }
 
-void end() { ::glEnd(); }
+void end() { batch::end(); }
 
 void vertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    GLfloat s = currentTexCoord[0];
-    GLfloat t = currentTexCoord[1];
+    const GLfloat object[3] = {x, y, z};
+    BatchVertex vertex;
+    eyeSpace.position(object, vertex.position);
+    eyeSpace.normal(currentNormal, normalizeEnabled, vertex.normal);
+    vertex.texCoord[0] = currentTexCoord[0];
+    vertex.texCoord[1] = currentTexCoord[1];
     if (sphereS() || sphereT()) {
-        const GLfloat position[3] = {x, y, z};
-        const SphereMapCoords generated =
-            sphereMapCoords(primitiveModelview, currentNormal, position, normalizeEnabled);
-        s = sphereS() ? generated.s : s;
-        t = sphereT() ? generated.t : t;
+        const SphereMapCoords generated = sphereMapFromEye(vertex.position, vertex.normal);
+        vertex.texCoord[0] = sphereS() ? generated.s : vertex.texCoord[0];
+        vertex.texCoord[1] = sphereT() ? generated.t : vertex.texCoord[1];
     }
-    ::glNormal3f(currentNormal[0], currentNormal[1], currentNormal[2]);
-    ::glTexCoord2f(s, t);
-    ::glColor4f(currentColour[0], currentColour[1], currentColour[2], currentColour[3]);
-    ::glVertex3f(x, y, z);
+    std::copy(currentColour, currentColour + 4, vertex.colour);
+    batch::add(vertex);
 }
 
 void normal3f(GLfloat x, GLfloat y, GLfloat z) {
@@ -110,25 +152,8 @@ void color4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     applyColourMaterial();
 }
 
-void enable(GLenum capability) {
-    if (bool* kept = keptCapability(capability)) {
-        *kept = true;
-        if (capability == GL_COLOR_MATERIAL) {
-            // GL takes the current colour into the material the moment tracking starts.
-            applyColourMaterial();
-        }
-        return;
-    }
-    ::glEnable(capability);
-}
-
-void disable(GLenum capability) {
-    if (bool* kept = keptCapability(capability)) {
-        *kept = false;
-        return;
-    }
-    ::glDisable(capability);
-}
+void enable(GLenum capability) { setCapability(capability, true); }
+void disable(GLenum capability) { setCapability(capability, false); }
 
 void texGeni(GLenum coord, GLenum pname, GLint param) {
     if (pname != GL_TEXTURE_GEN_MODE) {
@@ -141,20 +166,89 @@ void texGeni(GLenum coord, GLenum pname, GLint param) {
     }
 }
 
-void colorMaterial(GLenum face, GLenum mode) {
-    colourMaterialFace = face;
+void colorMaterial(GLenum, GLenum mode) {
     colourMaterialMode = mode;
     applyColourMaterial();
 }
 
 void materialf(GLenum face, GLenum pname, GLfloat param) { materialfv(face, pname, &param); }
 
-void materialfv(GLenum face, GLenum pname, const GLfloat* params) {
-    const bool tracked = colourMaterialEnabled && ((pname == GL_AMBIENT && tracksAmbient()) ||
-                                                   (pname == GL_DIFFUSE && tracksDiffuse()));
-    if (!tracked) {
-        ::glMaterialfv(face, pname, params);
+void materialfv(GLenum, GLenum pname, const GLfloat* params) {
+    Material& material = batch::wanted().material;
+    const bool ambient = pname == GL_AMBIENT || pname == GL_AMBIENT_AND_DIFFUSE;
+    const bool diffuse = pname == GL_DIFFUSE || pname == GL_AMBIENT_AND_DIFFUSE;
+    if (ambient && !(colourMaterialEnabled && tracksAmbient())) {
+        setMaterialValues(material.ambient, params, 4);
     }
+    if (diffuse && !(colourMaterialEnabled && tracksDiffuse())) {
+        setMaterialValues(material.diffuse, params, 4);
+    }
+    if (pname == GL_SPECULAR) {
+        setMaterialValues(material.specular, params, 4);
+    } else if (pname == GL_EMISSION) {
+        setMaterialValues(material.emission, params, 4);
+    } else if (pname == GL_SHININESS) {
+        setMaterialValues(&material.shininess, params, 1);
+    }
+}
+
+void shadeModel(GLenum) {}
+
+void blendFunc(GLenum source, GLenum destination) {
+    want(batch::wanted().blendSource, source);
+    want(batch::wanted().blendDestination, destination);
+}
+void depthMask(GLboolean flag) { want(batch::wanted().depthMask, flag); }
+void depthFunc(GLenum func) { want(batch::wanted().depthFunc, func); }
+void frontFace(GLenum mode) { want(batch::wanted().frontFace, mode); }
+void cullFace(GLenum mode) { want(batch::wanted().cullFace, mode); }
+
+void bindTexture(GLenum target, GLuint texture) {
+    if (target != GL_TEXTURE_2D) {
+        batch::sync();
+        ::glBindTexture(target, texture);
+        return;
+    }
+    want(batch::wanted().texture, texture);
+}
+
+void matrixMode(GLenum mode) { batch::matrixMode(mode); }
+
+void clear(GLbitfield mask) {
+    batch::sync();
+    ::glClear(mask);
+}
+
+void viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    batch::sync();
+    ::glViewport(x, y, width, height);
+}
+
+void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    batch::sync();
+    ::glScissor(x, y, width, height);
+}
+
+void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                void* pixels) {
+    batch::sync();
+    ::glReadPixels(x, y, width, height, format, type, pixels);
+}
+
+void finish() {
+    batch::sync();
+    ::glFinish();
+}
+
+void lightfv(GLenum light, GLenum pname, const GLfloat* params) {
+    // Drawn first: a light's position is taken through the modelview now.
+    batch::sync();
+    ::glLightfv(light, pname, params);
+}
+
+void texParameteri(GLenum target, GLenum pname, GLint param) {
+    batch::sync();
+    ::glTexParameteri(target, pname, param);
 }
 
 void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
@@ -163,9 +257,10 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
     if (internalFormat >= 1 && internalFormat <= 4) {
         internalFormat = formats[internalFormat - 1];
     }
+    batch::sync();
     ::glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
-void shadeModel(GLenum) {}
+void sync() { batch::sync(); }
 
 } // namespace glcompat

@@ -5,6 +5,7 @@
 // can ask for a fixed frame clock instead (see fixedClockFrames).
 #include "platform/platform.h"
 #include "platform/sdl_audio_spec.h"
+#include "platform/web/gl_compat.h"
 
 #include <SDL/SDL.h>
 #include <emscripten/emscripten.h>
@@ -184,8 +185,9 @@ bool openWindow(int width, int height, int bitsPerPixel, WindowMode) {
 // The page's own title names the show in the tab.
 void setCaption(const char*) {}
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
-// The browser presents the canvas when the animation frame returns.
-void swapBuffers() {}
+// The browser presents the canvas when the animation frame returns; what
+// the GL layer still holds must be drawn by then.
+void swapBuffers() { glcompat::sync(); }
 
 Input pollInput() {
     Input input;

@@ -1,5 +1,6 @@
 // The browser build's <GL/gl.h>: Emscripten's own, with the calls that its GL
-// emulation lacks or gets wrong routed to the compatibility layer.
+// emulation lacks or gets wrong, and those that the batching holds back or
+// must see, routed to the compatibility layer.
 #pragma once
 
 #include_next <GL/gl.h>
@@ -23,4 +24,18 @@
 #define glMaterialfv glcompat::materialfv
 #define glTexImage2D glcompat::texImage2D
 #define glShadeModel glcompat::shadeModel
+#define glBlendFunc glcompat::blendFunc
+#define glDepthMask glcompat::depthMask
+#define glDepthFunc glcompat::depthFunc
+#define glFrontFace glcompat::frontFace
+#define glCullFace glcompat::cullFace
+#define glBindTexture glcompat::bindTexture
+#define glMatrixMode glcompat::matrixMode
+#define glClear glcompat::clear
+#define glViewport glcompat::viewport
+#define glScissor glcompat::scissor
+#define glReadPixels glcompat::readPixels
+#define glFinish glcompat::finish
+#define glLightfv glcompat::lightfv
+#define glTexParameteri glcompat::texParameteri
 #endif
