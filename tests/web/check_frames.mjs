@@ -19,8 +19,9 @@ const WINDOW = { width: 1024, height: 768 };
 const PIXEL_TOLERANCE = 24;
 // The share of pixels allowed past it: the edges of a frame's objects.
 const OUTLIER_SHARE_LIMIT = 0.01;
-// Software WebGL replays the show from its start to the frame asked for.
-const FRAMES_LIMIT_MS = 300000;
+// Software WebGL replays the show from its start to the frame asked for, on a
+// busy machine at a few dozen frames a second.
+const framesLimitMs = (frame) => 60000 + 100 * frame;
 
 const [webDir, captureDir, ...frames] = process.argv.slice(2);
 if (!webDir || !captureDir || frames.length === 0 || frames.some((f) => !(Number(f) >= 0))) {
@@ -69,7 +70,7 @@ async function pageFrame(browser, url, frame) {
     const ready = await waitForState(page, ['ready', 'failed'], 60000);
     if (ready !== 'ready') throw new Error(`the page did not get ready (${ready})`);
     await clickAt(page, WINDOW.width / 2, WINDOW.height / 2);
-    const stopped = await waitForState(page, ['stopped', 'ended', 'failed'], FRAMES_LIMIT_MS);
+    const stopped = await waitForState(page, ['stopped', 'ended', 'failed'], framesLimitMs(frame));
     if (stopped !== 'stopped') {
       throw new Error(`the page did not stop after ${frame + 1} frames (${stopped}): ${errors}`);
     }
