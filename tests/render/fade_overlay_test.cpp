@@ -36,6 +36,8 @@ TEST(FadeOverlay, DarkensThePictureByTheMasterLevel) {
         const std::array<uint8_t, 4> pixel = centreAfterOverlay(c.level);
         for (int channel = 0; channel < 3; ++channel) {
             EXPECT_NEAR(pixel[channel], c.expected, 1) << "level " << c.level;
+            // Only a level of exactly 1 leaves the picture untouched.
+            EXPECT_EQ(pixel[channel] == 255, c.level == 1.0f) << "level " << c.level;
         }
     }
 }

@@ -59,6 +59,7 @@ TEST(SpeedFactor, ClampsToItsRange) {
     const Case cases[] = {
         {20.0, 31, 3.0f},    // would be 3.5
         {1000.0, 301, 0.1f}, // would be 0.07, after 300 frames
+        {777.0, 235, 0.1f},  // 301 ms over 235 frames: would be 0.0897
     };
     for (const Case& c : cases) {
         SpeedMeter meter;
