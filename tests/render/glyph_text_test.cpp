@@ -193,6 +193,27 @@ TEST_F(GlyphTextTest, PenMovesByTwiceSizeTimesAdvanceAndSkipsUnknownCharacters) 
     }
 }
 
+// The glyph's cell of the font picture lies upright on its square: the cell's
+// left edge on the square's left, its top on the square's top. On a picture
+// whose red follows the first texture coordinate and green the second, every
+// point of the square shows which texel it took.
+TEST_F(GlyphTextTest, GlyphCellLiesUprightOnItsSquare) {
+    support::loadGradientTexture(2, 0);
+    font.textureSlot = 2;
+    font.glyphs = {{'g', {0.25f, 0.5f, 0.5f, 0.25f, 1.0f}}}; // u, v, width, height
+    draw("g");
+    for (float x : {-0.6f, 0.0f, 0.6f}) {
+        for (float y : {-0.6f, 0.0f, 0.6f}) {
+            const double s = 0.25 + 0.5 * (x + SIZE) / (2.0 * SIZE);
+            const double t = 0.5 + 0.25 * (y + SIZE) / (2.0 * SIZE);
+            const auto at = support::project(x, y, 0.0);
+            const auto pixel = support::readPixel(int(at[0]), int(at[1]));
+            EXPECT_NEAR(pixel[0], 256.0 * s, 3.0) << "red at " << x << ", " << y;
+            EXPECT_NEAR(pixel[1], 256.0 * t, 3.0) << "green at " << x << ", " << y;
+        }
+    }
+}
+
 struct WidthCase {
     const char* text;
     float width;

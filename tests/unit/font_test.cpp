@@ -119,6 +119,7 @@ const std::vector<FileCase> FILE_CASES = {
      "",
      {{'a', 0.0f, 1.0f}}},
     {"SeventhNumberIsIgnored", "a 16 32 16 16 12 99\n", true, "", {{'a', 0.125f, 0.75f}}},
+    {"AdvanceIsAFractionOfTheCellsWidth", "a 0 0 8 16 6\n", true, "", {{'a', 0.0f, 0.75f}}},
     {"HashLineIsACommentEvenWithNumbers",
      "# 16 0 8 8 8\na 0 0 8 8 8\n",
      true,
