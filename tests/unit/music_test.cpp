@@ -66,7 +66,7 @@ TEST_F(Fades, EscapeBeforeTheFadeInWaitsForItToComplete) {
     EXPECT_EQ(musicLevel, 0.0f) << "no fade before tick 8 asks for one";
     fadeInRequested = true;
     int frames = 0;
-    while (!fadeInDone) {
+    while (!fadeInDone && frames < 1000) {
         stepFade();
         ++frames;
     }
