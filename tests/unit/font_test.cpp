@@ -68,17 +68,19 @@ protected:
     fs::path directory;
 };
 
+// A cell wider than it is tall, so that width and height can't stand in for
+// each other.
 TEST_F(FontFileTest, CellLineConvertsToTextureUnitsWithHalfPixelOnV) {
-    const LoadResult result = load("a 16 32 16 16 12\n");
+    const LoadResult result = load("a 16 32 24 16 12\n");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.output, "");
     ASSERT_EQ(font.glyphs.size(), 1u);
     const Glyph& glyph = font.glyphs.at('a');
-    EXPECT_EQ(glyph.u, 0.125f);
-    EXPECT_EQ(glyph.v, 0.62890625f); // (128 - 32 - 16 + 0.5) / 128
-    EXPECT_EQ(glyph.texWidth, 0.125f);
-    EXPECT_EQ(glyph.texHeight, 0.125f);
-    EXPECT_EQ(glyph.advanceRatio, 0.75f);
+    EXPECT_EQ(glyph.u, 0.125f);          // 16 / 128
+    EXPECT_EQ(glyph.v, 0.62890625f);     // (128 - 32 - 16 + 0.5) / 128
+    EXPECT_EQ(glyph.texWidth, 0.1875f);  // 24 / 128
+    EXPECT_EQ(glyph.texHeight, 0.125f);  // 16 / 128
+    EXPECT_EQ(glyph.advanceRatio, 0.5f); // 12 / 24
     EXPECT_EQ(font.textureSlot, 4);
 }
 

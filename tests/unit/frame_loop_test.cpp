@@ -39,7 +39,8 @@ TEST(SpeedFactor, ThirtyQuickFramesWaitFor300Milliseconds) {
         EXPECT_EQ(factors[i], 1.0f / 70.0f) << "frame " << i + 1 << " at " << i * 5 << " ms";
     }
     const std::vector<float> more = measureFrames(meter, 2, 5.0, 300.0);
-    EXPECT_NEAR(more[0], 300.0 / (61.0 * 1000.0 / 70.0), 1e-6) << "closes at 300 ms after 61 frames";
+    EXPECT_NEAR(more[0], 300.0 / (61.0 * 1000.0 / 70.0), 1e-6)
+        << "closes at 300 ms after 61 frames";
 }
 
 TEST(SpeedFactor, SteadySixtyHertzGives1128ThenSeventySixtieths) {
@@ -50,16 +51,19 @@ TEST(SpeedFactor, SteadySixtyHertzGives1128ThenSeventySixtieths) {
     EXPECT_NEAR(factors[89], 70.0 / 60.0, 0.002);
 }
 
-TEST(SpeedFactor, ClampsToItsRange) {
+TEST(SpeedFactor, ClampsToItsRangeAndKeepsWhatLiesInside) {
     struct Case {
         double fps;
         int frames;
         float expected;
     };
     const Case cases[] = {
-        {20.0, 31, 3.0f},    // would be 3.5
+        {20.0, 31, 3.0f},    // 1450 ms over 30 frames: would be 3.38
         {1000.0, 301, 0.1f}, // would be 0.07, after 300 frames
         {777.0, 235, 0.1f},  // 301 ms over 235 frames: would be 0.0897
+        // Just inside each end the quotient passes unchanged.
+        {1000.0 / 41.5, 30, float(1203.0 * 70.0 / 30000.0)}, // 1203 ms over 30 frames: 2.807
+        {1000.0 / 1.5, 201, float(300.0 * 70.0 / 201000.0)}, // 300 ms over 201 frames: 0.1045
     };
     for (const Case& c : cases) {
         SpeedMeter meter;
