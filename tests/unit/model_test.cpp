@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"MirroredFacesMinusZ", "0 0 0 0 1 0 1 0 0", {0.0f, 0.0f, -1.0f}},
         NormalCase{"TwoEqualCornersGiveZero", "1 2 3 1 2 3 4 5 6", {0.0f, 0.0f, 0.0f}},
         NormalCase{"NotNormalised", "1 1 1 3 1 1 1 1 4", {0.0f, -6.0f, 0.0f}},
-        NormalCase{"OffsetSkewed", "1 0 0 2 1 0 1 1 1", {1.0f, -1.0f, 1.0f}}),
+        NormalCase{"OffsetSkewed", "1 0 0 2 1 0 1 1 1", {1.0f, -1.0f, 1.0f}},
+        // Edges (2, 3, 1) and (3, -1, 4): no component 0 and no two alike, so
+        // each product term shows. (13, -5, -11) is at right angles to both.
+        NormalCase{"EveryTermCounts", "1 2 3 3 5 4 4 1 7", {13.0f, -5.0f, -11.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadTriangle, IncompleteTriangleReturnsFalse) {

@@ -118,6 +118,21 @@ TEST(ScrollerStepTest, WrapLeavesSpinsPulseCameraAndStyleRunning) {
     EXPECT_TRUE(scroller.letterWireframe);
 }
 
+TEST(ScrollerStepTest, StepTurnsEachSpinByItsOwnSpeedAndDecaysThePulse) {
+    Scroller scroller;
+    scroller.pitchSpin.speed = 1.0f;
+    scroller.flipSpin.speed = 2.0f;
+    scroller.yawSpin.speed = 3.0f;
+    scroller.rollSpin.speed = 4.0f;
+    scroller.letterPulse.value = 5.0f;
+    scroller.step(1.5f);
+    EXPECT_NEAR(scroller.pitchSpin.angle, 1.5f, 1e-5f);
+    EXPECT_NEAR(scroller.flipSpin.angle, 3.0f, 1e-5f);
+    EXPECT_NEAR(scroller.yawSpin.angle, 4.5f, 1e-5f);
+    EXPECT_NEAR(scroller.rollSpin.angle, 6.0f, 1e-5f);
+    EXPECT_NEAR(scroller.letterPulse.value, 4.41217f, 1e-4f); // 5 × 0.92^1.5
+}
+
 TEST(ScrollerStepTest, SpeedFactorOneAdvancesTheIndexAboutEvery44Frames) {
     Scroller scroller;
     int moves = 0;
