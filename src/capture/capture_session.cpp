@@ -198,9 +198,10 @@ bool CaptureSession::writeFrame(CapturedFrame& frame, std::string& error) {
         shrinkFrame(pixels, options_.width, options_.height, options_.supersample, shrunk_.data());
         pixels = shrunk_.data();
     }
-    if (frame.png) {
-        frameToPicture(pixels, options_.width, options_.height, picture_);
-    }
+    // The picture for PNG is the frame for the video too: RGB rows top first
+    // are a quarter fewer bytes through the pipe than RGBA and leave ffmpeg
+    // no flip to do, which saves it more than packing them here costs.
+    frameToPicture(pixels, options_.width, options_.height, picture_);
     times.convertMs = nowMs() - start;
     bool written = true;
     if (frame.png) {
@@ -214,7 +215,7 @@ bool CaptureSession::writeFrame(CapturedFrame& frame, std::string& error) {
     }
     if (written && frame.mp4) {
         start = nowMs();
-        written = writeMp4Frame(frame, pixels, error);
+        written = writeMp4Frame(frame, error);
         times.pipeMs = nowMs() - start;
     }
     times_.update(frame.number, [&times](FrameTimes& record) {
@@ -225,8 +226,7 @@ bool CaptureSession::writeFrame(CapturedFrame& frame, std::string& error) {
     return written;
 }
 
-bool CaptureSession::writeMp4Frame(const CapturedFrame& frame, const uint8_t* pixels,
-                                   std::string& error) {
+bool CaptureSession::writeMp4Frame(const CapturedFrame& frame, std::string& error) {
     if (!mp4Running_) {
         std::string problem;
         mp4Running_ = mp4_.start(mp4Path_, options_.width, options_.height, options_.fps, problem);
@@ -235,9 +235,9 @@ bool CaptureSession::writeMp4Frame(const CapturedFrame& frame, const uint8_t* pi
             return false;
         }
     }
-    const size_t pixelBytes = size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES;
     // A failed write leaves `error` empty: finishing ffmpeg reports why.
-    return mp4_.writeFrame(pixels, pixelBytes, frame.sound.data(), frame.sound.size());
+    return mp4_.writeFrame(picture_.pixels.data(), picture_.pixels.size(), frame.sound.data(),
+                           frame.sound.size());
 }
 
 bool CaptureSession::finish(std::string& error) {

@@ -61,7 +61,7 @@ private:
 
     // The writer thread.
     bool writeFrame(CapturedFrame& frame, std::string& error);
-    bool writeMp4Frame(const CapturedFrame& frame, const uint8_t* pixels, std::string& error);
+    bool writeMp4Frame(const CapturedFrame& frame, std::string& error);
 
     // Wall-clock milliseconds since the capture began.
     double nowMs() const { return progress_.elapsedSeconds() * 1000.0; }
@@ -88,7 +88,7 @@ private:
     std::string mp4Path_; // the MP4's staged file; empty without --mp4
     bool mp4Running_ = false;
     std::vector<uint8_t> shrunk_; // a supersampled frame filtered down
-    RgbPicture picture_;
+    RgbPicture picture_;          // the frame as the PNG and ffmpeg get it
 
     // Last, so that its thread ends before anything it uses goes.
     FramePipeline pipeline_;

@@ -115,7 +115,7 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     }
     // Room for a whole frame, so that ffmpeg takes it in a few reads instead of
     // dozens of 64 KiB ones; the system may allow less, which only costs speed.
-    for (size_t room = size_t(width) * size_t(height) * 4;
+    for (size_t room = size_t(width) * size_t(height) * 3;
          room > MIN_PIPE_BYTES && fcntl(videoFd_, F_SETPIPE_SZ, int(room)) < 0; room /= 2) {
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -127,12 +127,10 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         // Both inputs are raw with every parameter given: nothing to probe, and
         // probing would wait for seconds of sound we can only give frame by frame.
         "-probesize", "32", "-analyzeduration", "0",
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", rate, "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
         "-probesize", "32", "-analyzeduration", "0",
         "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "256", "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
-        // GL's rows come bottom first; vflip only steps through them backwards.
-        "-vf", "vflip",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
         // The file has a temporary name until it is complete: the format can't come from it.

@@ -33,9 +33,9 @@ public:
     // child left and no descriptor of ours left open. The messages here never
     // name the file: the caller knows it by its final name.
     bool start(const std::string& path, int width, int height, int fps, std::string& error);
-    // One frame of RGBA rows, bottom first as GL reads them back, and the
-    // interleaved 16-bit stereo samples up to its end; false once ffmpeg has
-    // stopped reading or has taken nothing for FFMPEG_STALL_SECONDS.
+    // One frame of RGB rows, top first, and the interleaved 16-bit stereo
+    // samples up to its end; false once ffmpeg has stopped reading or has
+    // taken nothing for FFMPEG_STALL_SECONDS.
     bool writeFrame(const uint8_t* pixels, size_t pixelBytes, const uint8_t* sound,
                     size_t soundBytes);
     // Closes both pipes and waits for ffmpeg to finish the file, for as long

@@ -60,12 +60,16 @@ void frameToPicture(const uint8_t* frame, int width, int height, RgbPicture& pic
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = frame + size_t(height - 1 - y) * size_t(width) * FRAME_PIXEL_BYTES;
         uint8_t* out = picture.pixels.data() + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
+        // A pixel stored whole is one store instead of three; its alpha lands
+        // on the next pixel's red, which that pixel's store then overwrites.
+        // The row's last pixel has no next one, and goes byte by byte.
+        for (int x = 1; x < width; ++x) {
+            std::memcpy(out, in, FRAME_PIXEL_BYTES);
             in += FRAME_PIXEL_BYTES;
             out += 3;
         }
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
     }
 }

@@ -1,6 +1,7 @@
 // The pixel work between the GL read-back and the files: the supersampling
-// filter, and the rows GL gives turned into a picture for PNG. Frames are
-// RGBA, 4 bytes a pixel, rows bottom first, as GL reads them back fastest.
+// filter, and the rows GL gives turned into the picture that both the PNG and
+// the video get. Frames are RGBA, 4 bytes a pixel, rows bottom first, as GL
+// reads them back fastest.
 #pragma once
 
 #include "capture/png_file.h"
