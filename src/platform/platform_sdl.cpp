@@ -45,7 +45,7 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     SDL_AudioSpec desired = showAudioSpec(callback, userData);
-    // No obtained spec: SDL converts to the hardware's format itself.
+    // No obtained format: SDL converts to the hardware's format itself.
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }
 

@@ -1,5 +1,5 @@
 /* Preloaded into vyx by the e2e tests: writes to the file VYX_CALL_LOG names
- * the show's calls that no output reveals (the audio spec it asks SDL for,
+ * the show's calls that no output reveals (the audio format it asks SDL for,
  * which SDL's disk driver takes whatever it is, and the order of SDL_Quit and
  * ov_clear), then hands each call on to the real library. */
 #define _GNU_SOURCE

@@ -66,14 +66,15 @@ private:
 std::map<std::string, std::string> showEnvironment(const std::string& display,
                                                    const std::string& audioFile, int delayMs = 5);
 
-// Additions to a vyx environment that preload the call log: the spec the show
-// asks SDL_OpenAudio for, and each SDL_Quit and ov_clear, one a line in `logFile`.
+// Additions to a vyx environment that preload the call log: the audio format
+// the show asks SDL_OpenAudio for, and each SDL_Quit and ov_clear, one a line
+// in `logFile`.
 std::map<std::string, std::string> callLogEnvironment(const std::string& logFile);
 
 // The call log of a run that opened the audio device, then took the exit path:
 // 44100 Hz, signed 16-bit little-endian (0x8010), stereo, 1024 frames, the
-// decoder as user data, no obtained spec; SDL shut down before that decoder is
-// released; and SDL_Quit once more at process exit.
+// decoder as user data, no obtained format asked for; SDL shut down before
+// that decoder is released; and SDL_Quit once more at process exit.
 extern const char* const CALL_LOG_OF_A_RUN;
 
 // Standard error without the disk driver's own notice.
