@@ -6,7 +6,7 @@
 // falls on all of them alike.
 //   node --experimental-websocket bench/web_frames.mjs ROUNDS NAME=WEB_DIR...
 import {
-  clickAt, evaluate, launchChromium, openPage, serve, sleep, waitForState,
+  evaluate, launchChromium, navigateAndStart, openPage, serve, sleep,
 } from '../tests/web/devtools.mjs';
 
 // The window of a common 4:3 screen, the show's own size.
@@ -39,13 +39,8 @@ async function measure(browser, url) {
   try {
     await page('Page.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: DRAW_COUNTER });
-    await page('Emulation.setDeviceMetricsOverride', {
-      width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1, mobile: false,
-    });
-    await page('Page.navigate', { url });
-    const state = await waitForState(page, ['ready', 'failed'], 60000);
+    const state = await navigateAndStart(page, url, WINDOW);
     if (state !== 'ready') throw new Error(`${url}: the page did not get ready (${state})`);
-    await clickAt(page, WINDOW.width / 2, WINDOW.height / 2);
     await sleep(STRETCH_START_MS);
     return await evaluate(page, `new Promise((resolve) => {
       let frames = 0;

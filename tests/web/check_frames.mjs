@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  clickAt, decodePng, launchChromium, openPage, screenshot, serve, waitForState,
+  decodePng, launchChromium, navigateAndStart, openPage, screenshot, serve, waitForState,
 } from './devtools.mjs';
 
 // The show's own size: the page's canvas then matches the capture pixel for pixel.
@@ -63,13 +63,8 @@ async function pageFrame(browser, url, frame) {
   });
   try {
     await page('Runtime.enable');
-    await page('Emulation.setDeviceMetricsOverride', {
-      width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1, mobile: false,
-    });
-    await page('Page.navigate', { url: `${url}?frames=${frame + 1}` });
-    const ready = await waitForState(page, ['ready', 'failed'], 60000);
+    const ready = await navigateAndStart(page, `${url}?frames=${frame + 1}`, WINDOW);
     if (ready !== 'ready') throw new Error(`the page did not get ready (${ready})`);
-    await clickAt(page, WINDOW.width / 2, WINDOW.height / 2);
     const stopped = await waitForState(page, ['stopped', 'ended', 'failed'], framesLimitMs(frame));
     if (stopped !== 'stopped') {
       throw new Error(`the page did not stop after ${frame + 1} frames (${stopped}): ${errors}`);

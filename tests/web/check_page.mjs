@@ -7,7 +7,8 @@
 import fs from 'node:fs';
 
 import {
-  clickAt, decodePng, evaluate, launchChromium, openPage, screenshot, serve, sleep, waitForState,
+  decodePng, evaluate, launchChromium, navigateAndStart, openPage, screenshot, serve, sleep,
+  waitForState,
 } from './devtools.mjs';
 
 const [webDir, screenshotFile] = process.argv.slice(2);
@@ -96,13 +97,8 @@ async function loadAndStart(browser, url, consoleErrors) {
   await page('Log.enable');
   await page('Page.enable');
   await page('Page.addScriptToEvaluateOnNewDocument', { source: AUDIO_HOOK });
-  await page('Emulation.setDeviceMetricsOverride', {
-    width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1, mobile: false,
-  });
-  await page('Page.navigate', { url });
-  const ready = await waitForState(page, ['ready', 'failed'], 60000);
+  const ready = await navigateAndStart(page, url, WINDOW);
   check(ready === 'ready', `the page loads its files and waits for a click (state: ${ready})`);
-  await clickAt(page, WINDOW.width / 2, WINDOW.height / 2);
   return page;
 }
 

@@ -168,6 +168,19 @@ export async function clickAt(page, x, y) {
   await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
 }
 
+// Loads `url` into `page` at the window's size and, once it waits for its
+// click, clicks in its middle to start the show; resolves to the state it
+// reached ('ready' when it was started, else why not).
+export async function navigateAndStart(page, url, window) {
+  await page('Emulation.setDeviceMetricsOverride', {
+    width: window.width, height: window.height, deviceScaleFactor: 1, mobile: false,
+  });
+  await page('Page.navigate', { url });
+  const state = await waitForState(page, ['ready', 'failed'], 60000);
+  if (state === 'ready') await clickAt(page, window.width / 2, window.height / 2);
+  return state;
+}
+
 // The page as a PNG.
 export async function screenshot(page) {
   const { data } = await page('Page.captureScreenshot', { format: 'png' });
