@@ -163,7 +163,7 @@ void selectScene(int32_t t) {
 void runBeatTick() {
     const int32_t t = beatState.tickIndex;
     decodedBytes -= TICK_BYTES;
-    if (t == 8) {
+    if (t == FADE_IN_TICK) {
         fadeInRequested = true;
     }
     kickScroller(t);

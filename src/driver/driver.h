@@ -15,6 +15,8 @@
 
 // Decoded PCM bytes per beat tick.
 constexpr int32_t TICK_BYTES = 37770;
+// The beat tick that starts the fade-in.
+constexpr int32_t FADE_IN_TICK = 8;
 
 // Length of the last frames in nominal frames of 1/70 s; 1/70 until the first
 // measuring window closes, then 0.1..3.0. Written by the frame loop.

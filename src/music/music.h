@@ -15,6 +15,9 @@
 
 // Change of musicLevel per frame during a fade; fades count frames, not time.
 constexpr float FADE_STEP = 0.005f;
+// Frames a whole fade takes: FADE_STEP, a float a little above 0.005, reaches
+// 1 (or 0) with its 201st step, not its 200th.
+constexpr int FADE_FRAMES = 201;
 // The audio device stays paused until the show clock has passed this.
 constexpr float PLAYBACK_START_CLOCK = 70.0f;
 

@@ -13,6 +13,19 @@
 
 namespace platform {
 
+// The one audio format of the show: what the callback fills, what every host's
+// device plays, and what every file made from the show's sound holds. Signed
+// 16-bit little-endian samples, stereo interleaved left then right.
+constexpr int AUDIO_RATE = 44100;          // sample frames a second
+constexpr int AUDIO_CHANNELS = 2;
+constexpr int AUDIO_SAMPLE_BYTES = 2;      // one 16-bit sample
+constexpr int AUDIO_FRAME_BYTES = AUDIO_CHANNELS * AUDIO_SAMPLE_BYTES;
+constexpr int AUDIO_BYTES_PER_SECOND = AUDIO_RATE * AUDIO_FRAME_BYTES;
+constexpr int AUDIO_BUFFER_FRAMES = 1024;  // sample frames of one device buffer
+constexpr int AUDIO_BUFFER_BYTES = AUDIO_BUFFER_FRAMES * AUDIO_FRAME_BYTES;
+// How long one device buffer plays, in milliseconds.
+constexpr double AUDIO_BUFFER_MS = AUDIO_BUFFER_FRAMES * 1000.0 / AUDIO_RATE;
+
 // Brings up audio and video; false when the host can't (lastError() says why).
 bool init();
 // Registers shutdown() to run at process exit as well; calling it twice is harmless.
@@ -24,11 +37,10 @@ void shutdown();
 const char* lastError();
 
 // Called on the host's audio thread with the audio lock held: fill `len`
-// bytes of signed 16-bit little-endian stereo at 44100 Hz. The host presets
-// the buffer to silence.
+// bytes in the show's audio format. The host presets the buffer to silence.
 using AudioCallback = void (*)(void* userData, uint8_t* buffer, int len);
-// Opens the device paused, 44100 Hz, S16LSB, 2 channels, 1024 frames a buffer.
-// False when it can't be opened.
+// Opens the device paused, in the show's audio format, AUDIO_BUFFER_FRAMES a
+// buffer. False when it can't be opened.
 bool openAudio(AudioCallback callback, void* userData);
 // Pauses or resumes the device; once resumed the callback runs as buffers come due.
 void pauseAudio(bool paused);
