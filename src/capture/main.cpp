@@ -28,10 +28,15 @@ int failWith(const std::string& message) {
     return EXIT_FAILED;
 }
 
-// The working directory when it holds the music, otherwise the checkout's data/.
+// The working directory when it holds the music, otherwise the data installed
+// with the program, or, run from its build tree, the checkout's data/.
 std::string defaultDataDir() {
     std::error_code error;
-    return fs::is_regular_file("zove.ogg", error) ? "." : VYX_CAPTURE_DATA_DIR;
+    if (fs::is_regular_file("zove.ogg", error)) {
+        return ".";
+    }
+    const std::string installed = installedDataDir(VYX_DATA_FROM_EXECUTABLE);
+    return installed.empty() ? VYX_CAPTURE_DATA_DIR : installed;
 }
 
 // The music's length in seconds for the progress estimate; negative when it

@@ -154,6 +154,7 @@ std::string quoted(const std::string& text);
 // What vyx's command line asks for.
 struct ShowOptions {
     ShowScreen screen;
+    std::string dataDir; // --data: the folder to read the data files from; "" for the default
     bool help = false;
     bool version = false;
 };
@@ -168,9 +169,15 @@ constexpr int MIN_WINDOW_HEIGHT = 240;
 // Parses vyx's arguments after the program name; no arguments is the show as
 // it always was (MODE_SWITCH at 1024x768).
 ParsedShowOptions parseShowOptions(const std::vector<std::string>& args);
-// What --help and --version print.
-std::string showHelpText();
+// What --help and --version print; --help names `dataDir`, the folder the
+// data files are read from ("" for the working folder).
+std::string showHelpText(const std::string& dataDir);
 std::string showVersionText();
+
+// The data folder installed with the running program: `fromExecutable`, the
+// path from the executable's folder to it, when it holds zove.ogg; ""
+// otherwise, as for a program run from its build tree.
+std::string installedDataDir(const std::string& fromExecutable);
 
 // Lets a caller watch the show (the capture tool's trace): called on the main
 // thread after each tick's rules have run and after each presented frame.

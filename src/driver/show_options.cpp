@@ -1,5 +1,6 @@
 // vyx's command line: none for the show as it always was, or one way of
-// taking the screen (a window, or the desktop as it is), and --help, --version.
+// taking the screen (a window, or the desktop as it is), the data folder, and
+// --help, --version.
 #include "driver/driver.h"
 
 namespace {
@@ -27,6 +28,13 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
         {"--help", flagOption([&] { options.help = true; })},
         {"-h", flagOption([&] { options.help = true; })},
         {"--version", flagOption([&] { options.version = true; })},
+        {"--data", valueOption([&](const std::string& dir) -> std::string {
+             if (dir.empty()) {
+                 return "needs a folder";
+             }
+             options.dataDir = dir;
+             return "";
+         })},
         {"--window",
          {OptionValue::OPTIONAL,
           [&](const std::optional<std::string>& value) -> std::string {
@@ -57,11 +65,13 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
     return parsed;
 }
 
-std::string showHelpText() {
-    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop]\n"
+std::string showHelpText(const std::string& dataDir) {
+    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--data DIR]\n"
            "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
            "rows of cubes, a lit logo and a scroller of letter cubes. It reads its data\n"
-           "files (zove.ogg, the pictures, font.txt, the models) from the working folder.\n"
+           "files (zove.ogg, the pictures, font.txt, the models) from\n" +
+           (dataDir.empty() ? std::string("the working folder") : dataDir) +
+           ".\n"
            "Escape, or closing the window, fades picture and sound out and ends the show.\n"
            "\n"
            "With no option the show takes the whole screen at 1024x768, switching the\n"
@@ -70,6 +80,8 @@ std::string showHelpText() {
            "                  320x240 up to the desktop's size\n"
            "  --desktop       take the whole screen at the desktop's own resolution,\n"
            "                  without changing the display mode\n"
+           "  --data DIR      read the data files from DIR; without it an installed vyx\n"
+           "                  reads the data installed with it, any other the working folder\n"
            "  --help          this text\n"
            "  --version       the version\n"
            "The picture keeps its 4:3 shape, with black bars beside or above it.\n"

@@ -19,6 +19,7 @@ TEST(ShowOptions, NoArgumentsAreTheFullScreenModeSwitchAt1024x768) {
     EXPECT_EQ(parsed.options.screen.height, 768);
     EXPECT_FALSE(parsed.options.help);
     EXPECT_FALSE(parsed.options.version);
+    EXPECT_EQ(parsed.options.dataDir, "");
 }
 
 TEST(ShowOptions, EachGoodCommandLineGivesItsScreen) {
@@ -56,6 +57,14 @@ TEST(ShowOptions, HelpAndVersionAreFlagsBesideTheScreen) {
     EXPECT_TRUE(parseShowOptions({"--help"}).options.help);
 }
 
+TEST(ShowOptions, DataNamesTheFolderBesideTheScreenTheLastOneCounting) {
+    const ParsedShowOptions parsed =
+        parseShowOptions({"--data", "/srv/a", "--desktop", "--data=../b"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.dataDir, "../b");
+    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::DESKTOP);
+}
+
 TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
     const struct {
         Args args;
@@ -90,6 +99,8 @@ TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
         {{"--window", "--desktop"}, "--desktop can't be used with --window"},
         {{"--desktop", "--window=800x600"}, "--window can't be used with --desktop"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--data"}, "--data needs a value"},
+        {{"--data="}, "--data needs a folder"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseShowOptions(c.args).error, c.message)
@@ -98,13 +109,20 @@ TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
 }
 
 TEST(ShowOptions, HelpNamesEveryOptionAndVersionIsOneLine) {
-    const std::string help = showHelpText();
-    for (const char* option : {"--window[=WxH]", "--desktop", "--help", "--version"}) {
+    const std::string help = showHelpText("");
+    for (const char* option :
+         {"--window[=WxH]", "--desktop", "--data DIR", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     const std::string version = showVersionText();
     EXPECT_EQ(version.rfind("vyx ", 0), 0u);
     EXPECT_EQ(version.find('\n'), version.size() - 1);
+}
+
+TEST(ShowOptions, HelpNamesTheFolderTheDataAreReadFrom) {
+    EXPECT_NE(showHelpText("").find("from\nthe working folder.\n"), std::string::npos);
+    EXPECT_NE(showHelpText("/usr/share/games/vyx").find("from\n/usr/share/games/vyx.\n"),
+              std::string::npos);
 }
 
 } // namespace
