@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int AUDIO_RATE = 44100;
-constexpr int AUDIO_FRAME_BYTES = 4; // one 16-bit stereo sample frame
-
 class AudioTrack {
 public:
     // The sample frame at which `ms` of virtual time falls, to the nearest.

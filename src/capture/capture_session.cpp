@@ -1,10 +1,10 @@
-// The show's thread runs the hooks (the headless host calls the audio sink
-// from inside the buffer swap, the driver its tick and frame hooks) and reads
-// each frame back; the writer thread turns frames into PNG files and feeds
-// ffmpeg. abandon() alone may come from a third thread.
+// The hooks run inside the show's frame: what they do between the frame's
+// drawing and its swap is what the show's own timing sees, so each hook does
+// its part and hands the rest to the writer thread.
 #include "capture/capture_session.h"
 
 #include "capture/frame_pixels.h"
+#include "capture/host_setup.h"
 #include "capture/stop_signals.h"
 #include "driver/driver.h"
 #include "music/music.h"
@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -24,61 +23,64 @@ constexpr int FRAME_BUFFERS = 4;
 
 } // namespace
 
-CaptureSession::CaptureSession(const CaptureOptions& options, const std::string& outDir,
+CaptureSession::CaptureSession(const CaptureOptions& options, const OutputPlan& plan,
                                const ShowLengthHints& hints, StagedOutputs& staged)
-    : options_(options), outDir_(outDir), staged_(staged),
+    : options_(options), plan_(plan), staged_(staged), video_(plan.wants(Output::MP4)),
       renderWidth_(options.width * options.supersample),
       renderHeight_(options.height * options.supersample),
       progress_(hints, std::to_string(options.width) + "x" + std::to_string(options.height),
                 isatty(STDERR_FILENO) != 0),
+      writer_(options, plan, staged, times_),
       pipeline_(FRAME_BUFFERS, [this](CapturedFrame& frame, std::string& error) {
-          return writeFrame(frame, error);
-      }) {
-    for (double seconds : options_.pngTimes) {
-        pngFrames_.insert(firstFrameAtOrAfter(seconds, options_.fps));
-    }
-}
+          return writer_.write(frame, error);
+      }) {}
 
 bool CaptureSession::open(std::string& error) {
-    if (!options_.wavFile.empty()) {
-        const std::string name = outputPath(outDir_, options_.wavFile);
-        const std::string path = staged_.stage(name, error);
-        if (path.empty() || !wav_.open(path, name, error)) {
-            return false;
-        }
-    }
-    if (!options_.traceFile.empty()) {
-        const std::string name = outputPath(outDir_, options_.traceFile);
-        const std::string path = staged_.stage(name, error);
-        if (path.empty() || !trace_.open(path, name, error)) {
-            return false;
-        }
-    }
-    if (!options_.timingsFile.empty()) {
-        const std::string name = outputPath(outDir_, options_.timingsFile);
-        const std::string path = staged_.stage(name, error);
-        if (path.empty() || !times_.open(path, name, error)) {
-            return false;
-        }
-    }
-    if (!options_.mp4File.empty()) {
-        // ffmpeg writes this file once the first frame is there.
-        mp4Path_ = staged_.stage(outputPath(outDir_, options_.mp4File), error);
-        if (mp4Path_.empty()) {
+    for (const PlannedFile& file : plan_.files()) {
+        const std::string path = staged_.stage(file.path, error);
+        if (path.empty() || !openFile(file, path, error)) {
             return false;
         }
     }
     return true;
 }
 
-void CaptureSession::install() {
-    platform::headless::Settings settings;
-    settings.framesPerSecond = double(options_.fps);
-    settings.softwareRendering = !options_.gpu;
-    settings.supersample = options_.supersample;
-    if (options_.escapeAt >= 0.0) {
-        settings.escapeAtFrame = firstFrameAtOrAfter(options_.escapeAt, options_.fps);
+bool CaptureSession::openFile(const PlannedFile& file, const std::string& path,
+                              std::string& error) {
+    switch (file.output) {
+    case Output::WAV:
+        return wav_.open(path, file.path, error);
+    case Output::TRACE:
+        return trace_.open(path, file.path, error);
+    case Output::TIMINGS:
+        return times_.open(path, file.path, error);
+    case Output::MP4:
+        writer_.setVideoFile(path, file.path); // ffmpeg opens it with the first frame
+        return true;
+    case Output::STILLS:
+        break; // staged frame by frame by the writer
     }
+    return true;
+}
+
+bool CaptureSession::closeFile(const PlannedFile& file, std::string& error) {
+    switch (file.output) {
+    case Output::WAV:
+        return wav_.close(error);
+    case Output::TRACE:
+        return trace_.close(error);
+    case Output::TIMINGS:
+        return times_.close(framesRun(), error);
+    case Output::MP4:
+        return writer_.finish(error);
+    case Output::STILLS:
+        break; // each written whole by the writer
+    }
+    return true;
+}
+
+void CaptureSession::install() {
+    platform::headless::Settings settings = hostSettings(options_);
     settings.audioSink = [this](const uint8_t* bytes, int len, double playMs) {
         onAudio(bytes, len, playMs);
     };
@@ -88,7 +90,7 @@ void CaptureSession::install() {
     observer.afterFrame = [this] { onFrame(); };
     observeShow(observer);
     // Frame 0's render time includes the show's start-up.
-    frameStartMs_ = progress_.elapsedSeconds() * 1000.0;
+    frameStartMs_ = nowMs();
     drawnScene_ = sceneIndex;
 }
 
@@ -100,16 +102,6 @@ int64_t CaptureSession::framesRun() const {
     return platform::headless::frameCount();
 }
 
-std::vector<double> CaptureSession::missedTimes() const {
-    std::vector<double> missed;
-    for (double seconds : options_.pngTimes) {
-        if (firstFrameAtOrAfter(seconds, options_.fps) >= framesRun()) {
-            missed.push_back(seconds);
-        }
-    }
-    return missed;
-}
-
 void CaptureSession::fail(const std::string& error) {
     if (failure_.empty()) {
         failure_ = error;
@@ -118,17 +110,17 @@ void CaptureSession::fail(const std::string& error) {
 }
 
 void CaptureSession::onAudio(const uint8_t* bytes, int len, double playMs) {
-    if (!options_.wavFile.empty() && !wav_.write(bytes, size_t(len))) {
+    if (plan_.wants(Output::WAV) && !wav_.write(bytes, size_t(len))) {
         fail(""); // closing the file reports why
     }
-    if (!mp4Path_.empty()) {
+    if (video_) {
         audioTrack_.addBuffer(bytes, len, playMs);
     }
 }
 
 void CaptureSession::onTick() {
     // Ticks run before the swap, so the frame in progress is the one presented next.
-    if (!options_.traceFile.empty() && !trace_.writeTick(platform::headless::frameCount())) {
+    if (plan_.wants(Output::TRACE) && !trace_.writeTick(platform::headless::frameCount())) {
         fail(""); // closing the file reports why
     }
 }
@@ -140,7 +132,7 @@ void CaptureSession::readFrame(int64_t frame, bool png, FrameTimes& times) {
     times.waitMs = acquired - start;
     captured.number = frame;
     captured.png = png;
-    captured.mp4 = !mp4Path_.empty();
+    captured.mp4 = video_;
     captured.pixels.resize(size_t(renderWidth_) * size_t(renderHeight_) * FRAME_PIXEL_BYTES);
     glReadPixels(0, 0, renderWidth_, renderHeight_, GL_RGBA, GL_UNSIGNED_BYTE,
                  captured.pixels.data());
@@ -158,12 +150,11 @@ void CaptureSession::onFrame() {
     times.scene = drawnScene_;
     times.startMs = frameStartMs_;
     times.renderMs = nowMs() - frameStartMs_;
-    if (!options_.traceFile.empty() && !trace_.writeFrame(frame)) {
+    if (plan_.wants(Output::TRACE) && !trace_.writeFrame(frame)) {
         fail(""); // closing the file reports why
     }
-    const bool png =
-        (options_.pngEvery > 0 && frame % options_.pngEvery == 0) || pngFrames_.count(frame) > 0;
-    if (png || !mp4Path_.empty()) {
+    const bool png = plan_.stillAt(frame);
+    if (png || video_) {
         readFrame(frame, png, times);
     }
     if (pipeline_.failed()) {
@@ -189,57 +180,6 @@ void CaptureSession::onFrame() {
     frameStartMs_ = nowMs();
 }
 
-bool CaptureSession::writeFrame(CapturedFrame& frame, std::string& error) {
-    FrameTimes times;
-    double start = nowMs();
-    const uint8_t* pixels = frame.pixels.data();
-    if (options_.supersample > 1) {
-        shrunk_.resize(size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES);
-        shrinkFrame(pixels, options_.width, options_.height, options_.supersample, shrunk_.data());
-        pixels = shrunk_.data();
-    }
-    // The picture for PNG is the frame for the video too: RGB rows top first
-    // are a quarter fewer bytes through the pipe than RGBA and leave ffmpeg
-    // no flip to do, which saves it more than packing them here costs.
-    frameToPicture(pixels, options_.width, options_.height, picture_);
-    times.convertMs = nowMs() - start;
-    bool written = true;
-    if (frame.png) {
-        start = nowMs();
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame.number));
-        const std::string finalPath = outDir_ + "/" + name;
-        const std::string path = staged_.stage(finalPath, error);
-        written = !path.empty() && writePng(path, finalPath, picture_, error);
-        times.pngMs = nowMs() - start;
-    }
-    if (written && frame.mp4) {
-        start = nowMs();
-        written = writeMp4Frame(frame, error);
-        times.pipeMs = nowMs() - start;
-    }
-    times_.update(frame.number, [&times](FrameTimes& record) {
-        record.convertMs = times.convertMs;
-        record.pngMs = times.pngMs;
-        record.pipeMs = times.pipeMs;
-    });
-    return written;
-}
-
-bool CaptureSession::writeMp4Frame(const CapturedFrame& frame, std::string& error) {
-    if (!mp4Running_) {
-        std::string problem;
-        mp4Running_ = mp4_.start(mp4Path_, options_.width, options_.height, options_.fps, problem);
-        if (!mp4Running_) {
-            error = "cannot write " + outputPath(outDir_, options_.mp4File) + ": " + problem;
-            return false;
-        }
-    }
-    // A failed write leaves `error` empty: finishing ffmpeg reports why.
-    return mp4_.writeFrame(picture_.pixels.data(), picture_.pixels.size(), frame.sound.data(),
-                           frame.sound.size());
-}
-
 bool CaptureSession::finish(std::string& error) {
     pipeline_.finish();
     if (pipeline_.failed()) {
@@ -249,27 +189,16 @@ bool CaptureSession::finish(std::string& error) {
         progress_.finish(framesRun(), platform::headless::audioStartMs());
     }
     std::string problems = failure_;
-    auto note = [&problems](const std::string& problem) {
-        problems += (problems.empty() ? "" : "\n") + problem;
-    };
-    std::string problem;
-    if (!wav_.close(problem)) {
-        note(problem);
+    for (const PlannedFile& file : plan_.files()) {
+        std::string problem;
+        if (!closeFile(file, problem)) {
+            problems += (problems.empty() ? "" : "\n") + problem;
+        }
     }
-    if (!trace_.close(problem)) {
-        note(problem);
-    }
-    if (!times_.close(framesRun(), problem)) {
-        note(problem);
-    }
-    if (mp4Running_ && !mp4_.finish(problem)) {
-        note("cannot write " + outputPath(outDir_, options_.mp4File) + ": " + problem);
-    }
-    mp4Running_ = false;
     error = problems;
     return problems.empty();
 }
 
 void CaptureSession::abandon() {
-    mp4_.kill();
+    writer_.abandon();
 }

@@ -1,15 +1,19 @@
-// One capture: the outputs the options ask for, fed from the headless host's
-// audio sink and the driver's tick and frame hooks while the show runs. The
-// show's thread reads each frame back into a ring of buffers; a writer thread
-// makes the pictures and feeds ffmpeg, so that a frame is written while the
-// next one is drawn.
+// One capture: the outputs its plan holds, fed from the headless host's audio
+// sink and the driver's tick and frame hooks while the show runs. The show's
+// thread reads each frame back into a ring of buffers; a FrameWriter on the
+// writer thread makes the pictures and feeds ffmpeg, so that a frame is
+// written while the next one is drawn.
+//
+// Threads: everything here runs on the show's thread (the hooks are called
+// from inside the show's frame, the audio sink from inside its buffer swap),
+// except abandon(), which may come from any thread.
 #pragma once
 
 #include "capture/audio_track.h"
-#include "capture/ffmpeg_pipe.h"
 #include "capture/frame_pipeline.h"
+#include "capture/frame_writer.h"
 #include "capture/options.h"
-#include "capture/png_file.h"
+#include "capture/output_plan.h"
 #include "capture/progress.h"
 #include "capture/stage_times.h"
 #include "capture/staged_outputs.h"
@@ -17,15 +21,14 @@
 #include "capture/wav_writer.h"
 #include "driver/driver.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 class CaptureSession {
 public:
-    // `outDir` and the options' file names are absolute: the show runs in the
-    // data folder. Every file is written under a name `staged` gives it.
-    CaptureSession(const CaptureOptions& options, const std::string& outDir,
+    // The show runs in the data folder: the plan's paths are absolute. Every
+    // file is written under a name `staged` gives it.
+    CaptureSession(const CaptureOptions& options, const OutputPlan& plan,
                    const ShowLengthHints& hints, StagedOutputs& staged);
 
     // Stages and opens the output files; ffmpeg itself starts with the first
@@ -46,11 +49,13 @@ public:
     int64_t framesRun() const;
     // The stop signal the run ended on at a frame boundary; 0 when none.
     int stoppedBy() const { return stoppedBy_; }
-    // Frames asked for with --png-times that the run ended before reaching.
-    std::vector<double> missedTimes() const;
 
 private:
-    // The show's thread.
+    // Opens a file of the plan, staged at `path`.
+    bool openFile(const PlannedFile& file, const std::string& path, std::string& error);
+    // Closes a file of the plan; false with the reason in `error`.
+    bool closeFile(const PlannedFile& file, std::string& error);
+
     void onAudio(const uint8_t* bytes, int len, double playMs);
     void onTick();
     void onFrame();
@@ -59,23 +64,19 @@ private:
     // and ends the show after this frame.
     void fail(const std::string& error);
 
-    // The writer thread.
-    bool writeFrame(CapturedFrame& frame, std::string& error);
-    bool writeMp4Frame(const CapturedFrame& frame, std::string& error);
-
     // Wall-clock milliseconds since the capture began.
     double nowMs() const { return progress_.elapsedSeconds() * 1000.0; }
 
-    CaptureOptions options_;
-    std::string outDir_;
+    const CaptureOptions options_;
+    const OutputPlan& plan_;
     StagedOutputs& staged_;
-    std::set<int64_t> pngFrames_;
+    const bool video_; // whether frames go to the MP4
     // The drawing's size: the output's times the supersampling factor.
-    int renderWidth_;
-    int renderHeight_;
+    const int renderWidth_;
+    const int renderHeight_;
     WavWriter wav_;
     TraceWriter trace_;
-    StageTimes times_;
+    StageTimes times_; // both threads record their stages in it
     double frameStartMs_ = 0.0; // when the frame in progress began
     int drawnScene_ = 0;        // the scene object the frame in progress draws
     AudioTrack audioTrack_;
@@ -83,13 +84,7 @@ private:
     std::string failure_;
     int stoppedBy_ = 0;
 
-    // The writer thread's own, until finish() has ended it.
-    FfmpegPipe mp4_;
-    std::string mp4Path_; // the MP4's staged file; empty without --mp4
-    bool mp4Running_ = false;
-    std::vector<uint8_t> shrunk_; // a supersampled frame filtered down
-    RgbPicture picture_;          // the frame as the PNG and ffmpeg get it
-
+    FrameWriter writer_;
     // Last, so that its thread ends before anything it uses goes.
     FramePipeline pipeline_;
 };

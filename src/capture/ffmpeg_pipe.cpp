@@ -4,6 +4,8 @@
 // Our ends are non-blocking, so that a write can wait for room with a deadline.
 #include "capture/ffmpeg_pipe.h"
 
+#include "platform/platform.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +27,7 @@ constexpr int CHILD_AUDIO_FD = 3;
 constexpr int HIGH_FD = 10;
 constexpr int FINISH_POLL_MS = 100;
 constexpr size_t MIN_PIPE_BYTES = 65536; // what a pipe has without asking
+static_assert(platform::AUDIO_SAMPLE_BYTES == 2, "ffmpeg is told the sound is s16le");
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -121,6 +124,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     const std::string audioInput = "/dev/fd/" + std::to_string(CHILD_AUDIO_FD);
+    const std::string audioRate = std::to_string(platform::AUDIO_RATE);
+    const std::string audioChannels = std::to_string(platform::AUDIO_CHANNELS);
     // clang-format off
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
@@ -129,7 +134,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         "-probesize", "32", "-analyzeduration", "0",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
         "-probesize", "32", "-analyzeduration", "0",
-        "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "256", "-i", audioInput,
+        "-f", "s16le", "-ar", audioRate, "-ac", audioChannels, "-thread_queue_size", "256",
+        "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",

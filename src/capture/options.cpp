@@ -3,6 +3,7 @@
 #include "capture/options.h"
 
 #include "capture/frame_pixels.h"
+#include "capture/output_plan.h"
 #include "driver/driver.h"
 
 #include <charconv>
@@ -86,12 +87,9 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
     return "";
 }
 
-} // namespace
-
-ParsedOptions parseOptions(const std::vector<std::string>& args) {
-    ParsedOptions parsed;
-    CaptureOptions& o = parsed.options;
-    const OptionTable table = {
+// Every option, each with what it sets in `o`.
+OptionTable optionTable(CaptureOptions& o) {
+    OptionTable table = {
         {"--help", flagOption([&] { o.help = true; })},
         {"-h", flagOption([&] { o.help = true; })},
         {"--gpu", flagOption([&] { o.gpu = true; })},
@@ -114,22 +112,39 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
              }
              return "";
          })},
-        {"--wav", name(o.wavFile, "a file name")},
-        {"--mp4", name(o.mp4File, "a file name")},
-        {"--trace", name(o.traceFile, "a file name")},
-        {"--timings", name(o.timingsFile, "a file name")},
     };
-    parsed.error = applyOptions(args, table);
+    for (const OutputDescription& output : OUTPUTS) {
+        if (output.file != nullptr) {
+            table.emplace(output.options[0], name(o.*output.file, "a file name"));
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    parsed.error = applyOptions(args, optionTable(parsed.options));
     return parsed;
 }
 
+std::vector<std::string> optionNames() {
+    CaptureOptions unused;
+    std::vector<std::string> names;
+    for (const auto& entry : optionTable(unused)) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 std::string missingOutputMessage(const CaptureOptions& options) {
-    const bool anyOutput = !options.wavFile.empty() || !options.mp4File.empty() ||
-                           !options.traceFile.empty() || !options.timingsFile.empty() ||
-                           options.pngEvery > 0 || !options.pngTimes.empty();
-    return anyOutput ? ""
-                     : "nothing to write: give --wav, --mp4, --trace, --timings, --png-every or "
-                       "--png-times";
+    for (const OutputDescription& output : OUTPUTS) {
+        if (asks(options, output)) {
+            return "";
+        }
+    }
+    return "nothing to write: give " + outputOptionList(" or ");
 }
 
 std::string helpText() {
@@ -163,9 +178,11 @@ std::string helpText() {
            "  --gpu              render on the machine's default GL device instead of Mesa's\n"
            "                     software renderer (llvmpipe): faster with a GPU, but the\n"
            "                     frames are not bit-exact with other machines'\n"
-           "  --help             this text\n"
+           "  --help, -h         this text\n"
            "\n"
-           "At least one of --wav, --mp4, --trace, --timings, --png-every and --png-times\n"
+           "At least one of " +
+           outputOptionList(" and ") +
+           "\n"
            "is needed. Relative FILE names are inside --out. Frames are numbered from 0;\n"
            "frame n starts at n / fps seconds. Times are at most 86400 s (a day).\n"
            "\n"

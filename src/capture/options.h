@@ -36,6 +36,9 @@ struct ParsedOptions {
 // "--name=value"; a later repeat of an option replaces the earlier one.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
+// Every option's name as the command line takes it ("--fps", "-h").
+std::vector<std::string> optionNames();
+
 // Empty when the options ask for at least one output file; otherwise the
 // message that names the output options.
 std::string missingOutputMessage(const CaptureOptions& options);

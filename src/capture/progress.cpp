@@ -1,25 +1,34 @@
 // The estimate of the show's length follows its fixed timeline: the music
-// starts about 1.5 s in, the fade-in begins at beat tick 8 and lasts 201
-// frames, and the fade-out (201 frames) starts when the music or Escape ends
-// it, but never before the fade-in is complete.
+// starts about 1.5 s in, the fade-in begins at beat tick FADE_IN_TICK and
+// lasts FADE_FRAMES, and the fade-out (FADE_FRAMES too) starts when the music
+// or Escape ends it, but never before the fade-in is complete.
 #include "capture/progress.h"
+
+#include "capture/stage_times.h"
+
+#include "driver/driver.h"
+#include "music/music.h"
+#include "platform/platform.h"
+
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
+// The music starts once the show clock passes PLAYBACK_START_CLOCK, about
+// 1.5 s into a run (the clock barely moves until the first measuring window
+// closes); once the music has started, the estimate uses its real start.
 constexpr double TYPICAL_AUDIO_START_SECONDS = 1.5;
-constexpr double FADE_IN_TICK_SECONDS = 8.0 * 37770.0 / 176400.0;
-constexpr int64_t FADE_FRAMES = 201;
+// From the music's start to the tick that starts the fade-in.
+constexpr double FADE_IN_TICK_SECONDS =
+    double(FADE_IN_TICK) * double(TICK_BYTES) / double(platform::AUDIO_BYTES_PER_SECOND);
 constexpr double REDRAW_SECONDS = 0.25;
 
 double monotonicSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return wallClockMs() / 1000.0;
 }
 
 void formatMinutes(char* out, size_t size, double seconds) {
@@ -29,6 +38,21 @@ void formatMinutes(char* out, size_t size, double seconds) {
 }
 
 } // namespace
+
+double musicSeconds(const std::string& dataDir) {
+    std::FILE* file = platform::openDataFile((dataDir + "/zove.ogg").c_str(), "rb");
+    OggVorbis_File decoder;
+    if (file == nullptr) {
+        return -1.0;
+    }
+    if (ov_open(file, &decoder, nullptr, 0) != 0) {
+        std::fclose(file); // on failure the decoder has not taken the file
+        return -1.0;
+    }
+    const double seconds = ov_time_total(&decoder, -1);
+    ov_clear(&decoder);
+    return seconds >= 0.0 ? seconds : -1.0;
+}
 
 int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
     const double fps = double(hints.fps);

@@ -16,6 +16,10 @@ struct ShowLengthHints {
     int64_t frameLimit = -1;    // negative none
 };
 
+// The music's length in seconds, read from `dataDir`'s zove.ogg; negative
+// when it can't be read (the show reports that itself).
+double musicSeconds(const std::string& dataDir);
+
 // The frame at which the show should end, given where the music started
 // (`audioStartMs`, negative while it hasn't); -1 when it can't be told.
 int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs);

@@ -22,6 +22,10 @@ struct FrameTimes {
     double pipeMs = 0.0;     // handing sound and picture to ffmpeg, its waits included
 };
 
+// Milliseconds on the wall clock (monotonic) from an arbitrary start: what
+// every stage is measured with.
+double wallClockMs();
+
 class StageTimes {
 public:
     // Records are kept only once a file is open.

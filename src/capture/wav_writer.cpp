@@ -2,13 +2,12 @@
 // The two sizes are unknown until the show ends, so they are written last.
 #include "capture/wav_writer.h"
 
+#include "platform/platform.h"
+
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t SAMPLE_RATE = 44100;
-constexpr uint16_t CHANNELS = 2;
-constexpr uint16_t BITS = 16;
 constexpr long RIFF_SIZE_OFFSET = 4;
 constexpr long DATA_SIZE_OFFSET = 40;
 constexpr uint64_t HEADER_BYTES = 44;
@@ -42,11 +41,11 @@ bool WavWriter::open(const std::string& path, const std::string& name, std::stri
     std::memcpy(header + 8, "WAVEfmt ", 8);
     put32(header + 16, 16);
     put16(header + 20, 1); // PCM
-    put16(header + 22, CHANNELS);
-    put32(header + 24, SAMPLE_RATE);
-    put32(header + 28, SAMPLE_RATE * CHANNELS * BITS / 8);
-    put16(header + 32, CHANNELS * BITS / 8);
-    put16(header + 34, BITS);
+    put16(header + 22, platform::AUDIO_CHANNELS);
+    put32(header + 24, platform::AUDIO_RATE);
+    put32(header + 28, platform::AUDIO_BYTES_PER_SECOND);
+    put16(header + 32, platform::AUDIO_FRAME_BYTES);
+    put16(header + 34, platform::AUDIO_SAMPLE_BYTES * 8);
     std::memcpy(header + 36, "data", 4);
     put32(header + 40, 0);
     file_.write(header, sizeof header); // a failure is reported when the file closes

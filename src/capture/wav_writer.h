@@ -1,4 +1,4 @@
-// A WAV file of the show's sound: 16-bit stereo PCM at 44100 Hz, written as
+// A WAV file of the show's sound in the show's audio format (platform.h), written as
 // it comes, with the header's sizes filled in when the file is closed.
 #pragma once
 

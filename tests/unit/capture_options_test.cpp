@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,10 +193,18 @@ TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
 
 TEST(CaptureOptions, HelpNamesEveryOption) {
     const std::string help = helpText();
-    for (const char* option :
-         {"--data", "--out", "--fps", "--png-every", "--png-times", "--wav", "--mp4", "--trace",
-          "--timings", "--escape-at", "--frames", "--gpu", "--help"}) {
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::vector<std::string> names = optionNames();
+    // Every name that parses, so that an option added without its help line shows here.
+    for (const char* option : {"--data", "--size", "--supersample", "--wav", "--timings", "-h"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
+    }
+    for (const std::string& option : names) {
+        // As a word of its own: "--png-times" must not pass for "--png-time".
+        const bool named = help.find(" " + option + " ") != std::string::npos ||
+                           help.find(" " + option + ",") != std::string::npos;
+        EXPECT_TRUE(named) << option << " has no line in the help";
+        EXPECT_EQ(parseOptions({option}).error.find("unknown option"), std::string::npos)
+            << option;
     }
     EXPECT_NE(help.find("not bit-exact"), std::string::npos) << "--gpu's frames differ";
 }

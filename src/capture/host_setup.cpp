@@ -1,0 +1,29 @@
+// The drawing check makes a surface of the real size on the real device and
+// takes it down again: only the GL itself knows what it can draw.
+#include "capture/host_setup.h"
+
+platform::headless::Settings hostSettings(const CaptureOptions& options) {
+    platform::headless::Settings settings;
+    settings.framesPerSecond = double(options.fps);
+    settings.softwareRendering = !options.gpu;
+    settings.supersample = options.supersample;
+    if (options.escapeAt >= 0.0) {
+        settings.escapeAtFrame = firstFrameAtOrAfter(options.escapeAt, options.fps);
+    }
+    return settings;
+}
+
+std::string drawingProblem(const CaptureOptions& options) {
+    const int width = options.width * options.supersample;
+    const int height = options.height * options.supersample;
+    platform::headless::configure(hostSettings(options));
+    if (platform::headless::canDraw(width, height)) {
+        return "";
+    }
+    std::string frames = std::to_string(width) + "x" + std::to_string(height) + " frames";
+    if (options.supersample > 1) {
+        frames += " (" + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " supersampled " + std::to_string(options.supersample) + " times)";
+    }
+    return "the headless GL cannot draw " + frames + ": " + platform::lastError();
+}
