@@ -84,16 +84,18 @@ TEST_F(Installed, DataNamesTheFolderForEitherShow) {
 }
 
 // The installed music lasts a second, so the show ends by itself within
-// seconds: the checkout's data/, read by mistake, would play for minutes.
+// seconds: the checkout's data/, read by mistake, would play on to the limit
+// of 1200 frames (20 s).
 TEST_F(Installed, TheCaptureToolFindsTheInstalledDataWithoutData) {
-    const support::ProcessResult result = support::runProcess(
-        {capture(), "--size", "64x48", "--png-every", "100000", "--out", "shots"}, elsewhere.path(),
-        {}, 120.0);
+    const support::ProcessResult result =
+        support::runProcess({capture(), "--size", "64x48", "--frames", "1200", "--png-every",
+                             "100000", "--out", "shots"},
+                            elsewhere.path(), {}, 120.0);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(elsewhere.file("shots/frame-000000.png"))) << result.err;
-    EXPECT_NE(result.err.find(" frames ("), std::string::npos) << result.err;
+    ASSERT_NE(result.err.find(" frames ("), std::string::npos) << result.err;
     const double seconds = std::stod(result.err.substr(result.err.rfind(" frames (") + 9));
-    EXPECT_LT(seconds, 20.0) << result.err;
+    EXPECT_LT(seconds, 15.0) << result.err;
 }
 
 } // namespace
