@@ -8,7 +8,7 @@
 #include "capture/stop_signals.h"
 #include "driver/driver.h"
 #include "music/music.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>

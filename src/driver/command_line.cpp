@@ -3,6 +3,8 @@
 #include "driver/driver.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 OptionRule flagOption(std::function<void()> set) {
     return {OptionValue::NONE, [set](const std::optional<std::string>&) -> std::string {
@@ -83,4 +85,46 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 std::string quoted(const std::string& text) {
     return "'" + text + "'";
+}
+
+namespace {
+
+// Decimal digits with at most one point, and at least one digit: no sign, no
+// exponent, nothing that isn't a plain number of seconds.
+bool parsePlainSeconds(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos;
+    const auto result = std::from_chars(text.data(), end, value);
+    return plain && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+} // namespace
+
+bool parseShowTime(const std::string& text, double& seconds) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return parsePlainSeconds(text, seconds);
+    }
+    int64_t minutes = 0;
+    double rest = 0.0;
+    const std::string minutesText = text.substr(0, colon);
+    const std::string restText = text.substr(colon + 1);
+    // Two digits of seconds, below 60, as a clock shows them.
+    if (minutesText.find_first_not_of("0123456789") != std::string::npos ||
+        !parseWholeNumber(minutesText, minutes) || restText.size() < 2 ||
+        restText.find_first_of(".") < 2 || !parsePlainSeconds(restText, rest) || rest >= 60.0 ||
+        minutes > 24 * 60) {
+        return false;
+    }
+    seconds = double(minutes) * 60.0 + rest;
+    return true;
+}
+
+std::string formatShowTime(double seconds) {
+    const int64_t minutes = int64_t(seconds / 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%05.2f", static_cast<long long>(minutes),
+                  seconds - double(minutes) * 60.0);
+    return text;
 }

@@ -18,6 +18,8 @@ constexpr int32_t TICK_BYTES = 37770;
 // The beat tick that starts the fade-in.
 constexpr int32_t FADE_IN_TICK = 8;
 
+// What the speed factor is until the first measuring window closes: 1/70.
+constexpr float INITIAL_SPEED_FACTOR = 1.0f / 70.0f;
 // Length of the last frames in nominal frames of 1/70 s; 1/70 until the first
 // measuring window closes, then 0.1..3.0. Written by the frame loop.
 extern float speedFactor;
@@ -39,6 +41,12 @@ extern Scroller scroller;
 
 // The current clear colour, as the last tick (or start-up) set it.
 extern float clearColour[4];
+// Puts clearColour back to start-up's colour (GL's clear colour is the caller's).
+void resetClearColour();
+
+struct MusicStream;
+// The show's music, open from start-up to shutdown.
+MusicStream& showMusic();
 
 // How the show takes the screen.
 enum class DisplayMode {
@@ -58,13 +66,16 @@ constexpr int EXIT_BAD_OPTIONS = 2;
 // Runs the show from start-up to shutdown in the working directory. Returns 0,
 // after the show or after a start-up failure it has reported, or
 // EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop. The same as
-// startShow, runFrameLoop and endShow in turn.
-int runShow(const ShowScreen& screen = {});
+// startShow, the host running runFrame until the show is over, and endShow.
+// `startSeconds` past 0 starts the show there (see seekShow); past the end of
+// the music it is a mistake in the options, reported before anything but the
+// music has been opened.
+int runShow(const ShowScreen& screen = {}, double startSeconds = 0.0);
 
 // Start-up in its fixed order, then the scene objects, the scroller and the
-// beat state; false at the first failure, whose message has been printed.
-// endShow() must follow either way.
-bool startShow(const ShowScreen& screen = {});
+// beat state, and the seek to `startSeconds` when past 0; false at the first
+// failure, whose message has been printed. endShow() must follow either way.
+bool startShow(const ShowScreen& screen = {}, double startSeconds = 0.0);
 // Shutdown and the single exit path: the scene objects (if created), then the
 // host, then the decoder. Returns the exit status runShow describes.
 int endShow();
@@ -99,6 +110,8 @@ struct SpeedMeter {
     // Counts one frame at millisecond count `now`; returns the speed factor,
     // `current` unless a window has just closed.
     float measure(uint32_t now, float current);
+    // Begins a new window at `now`, the frames so far not counted.
+    void restart(uint32_t now);
 };
 
 // Paints the bars (if any) black, clears the picture's colour and depth and sets
@@ -111,14 +124,39 @@ void beginFrame();
 void clearBars();
 
 // Draws and presents one frame; false once the show is over: finished, or
-// ended at once by a second quit request (the frame is then not drawn).
+// ended at once by a second quit request. Nothing is drawn when the show was
+// over already or a second quit request ends it.
 bool runFrame();
-// Draws and presents frames until the show has finished (or a second quit
-// request ends it at once).
-void runFrameLoop();
 
 // Runs one tick per whole TICK_BYTES in decodedBytes; the caller holds the lock.
 void drainBeatTicks();
+
+// Seeks: the whole show brought to a frame of a straight run on a fixed frame
+// clock, as that run has it just before drawing the frame, without drawing
+// the frames before it: every tick with its draws, the fades, the scene
+// selector, every object's and the scroller's motion, the colours, the show
+// clock and speed factor, the start gate, the decoder's position, and the GL
+// state the skipped drawing would have left. Main thread, after startShow.
+
+// Frames a second of the clock seeks follow: the host's fixed clock where it
+// has one, otherwise 60, vyx-capture's.
+double seekFrameRate();
+// The frame of that clock nearest to `seconds` of show time; 0 before 0.
+int64_t seekFrameAt(double seconds);
+// Show time at which the start gate lets the music begin on that clock.
+double playbackStartSeconds();
+// Brings the show to `frame` (or, past the end of the music, to the frame
+// after the music ended, where the fade-out begins); a host on a fixed clock
+// moves its clock there too. Returns the frame reached; -1, with nothing
+// changed, when the music's length is unknown.
+int64_t seekShow(int64_t frame);
+// The frame loop's part of a seek: its clocks back to start-up's; one
+// skipped frame's state steps at millisecond count `nowMs`; and, once the
+// frames are skipped, the show time reached and the skipped clock's last
+// reading, for the measuring window and the seek keys to go on from.
+void resetFrameLoop();
+void skipFrame(uint32_t nowMs);
+void settleFrameLoop(double showMs, uint32_t skippedToMs);
 
 // Runs the rules of beat tick beatState.tickIndex; decodedBytes >= TICK_BYTES.
 void runBeatTick();
@@ -150,11 +188,17 @@ bool parseWholeNumber(const std::string& text, int64_t& value);
 bool parseSize(const std::string& text, int& width, int& height);
 // `text` in single quotes, the way messages show a word they could not use.
 std::string quoted(const std::string& text);
+// `text` as a time of the show: seconds ("200", "12.5") or minutes and
+// seconds ("3:20", "3:20.5"), 0 or more; false for anything else.
+bool parseShowTime(const std::string& text, double& seconds);
+// `seconds` as m:ss.ss, the way messages give a time of the show.
+std::string formatShowTime(double seconds);
 
 // What vyx's command line asks for.
 struct ShowOptions {
     ShowScreen screen;
     std::string dataDir; // --data: the folder to read the data files from; "" for the default
+    double startSeconds = 0.0; // where the show starts, in seconds of show time
     bool help = false;
     bool version = false;
 };

@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return EXIT_BAD_OPTIONS;
     }
-    return runShow(parsed.options.screen);
+    return runShow(parsed.options.screen, parsed.options.startSeconds);
 }

@@ -11,8 +11,21 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr float INITIAL_CLEAR_COLOUR[4] = {0.2f, 0.2f, 0.5f, 0.0f};
+
+} // namespace
+
 Scroller scroller;
-float clearColour[4] = {0.2f, 0.2f, 0.5f, 0.0f};
+float clearColour[4] = {INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
+                        INITIAL_CLEAR_COLOUR[3]};
+
+void resetClearColour() {
+    for (int i = 0; i < 4; ++i) {
+        clearColour[i] = INITIAL_CLEAR_COLOUR[i];
+    }
+}
 
 namespace {
 
@@ -86,10 +99,31 @@ bool windowSize(const ShowScreen& screen, int& width, int& height, int& status) 
     return true;
 }
 
+// Whether the show reaches `startSeconds` before its music ends; false after
+// a message when it doesn't (or can't tell), a mistake in the options.
+bool startWithinMusic(const MusicStream& music, double startSeconds, int& status) {
+    if (music.length < 0) {
+        std::fprintf(stderr, "vyx: --start needs the music's length, which its file doesn't give\n");
+    } else {
+        const double end = playbackStartSeconds() +
+                           double(music.length) / double(platform::AUDIO_BYTES_PER_SECOND);
+        if (startSeconds <= end) {
+            return true;
+        }
+        std::fprintf(stderr, "vyx: --start %s is past the end of the music at %s\n",
+                     formatShowTime(startSeconds).c_str(), formatShowTime(end).c_str());
+    }
+    status = EXIT_BAD_OPTIONS;
+    return false;
+}
+
 // Start-up in its fixed order; false at the first failure, whose message has
 // been printed.
-bool startUp(MusicStream& music, const ShowScreen& screen, int& status) {
+bool startUp(MusicStream& music, const ShowScreen& screen, double startSeconds, int& status) {
     if (!openMusic(music)) {
+        return false;
+    }
+    if (startSeconds > 0.0 && !startWithinMusic(music, startSeconds, status)) {
         return false;
     }
     if (!platform::init()) {
@@ -137,16 +171,21 @@ int exitStatus = 0;
 
 } // namespace
 
-bool startShow(const ShowScreen& screen) {
+MusicStream& showMusic() { return music; }
+
+bool startShow(const ShowScreen& screen, double startSeconds) {
     music = MusicStream();
     exitStatus = 0;
-    if (!startUp(music, screen, exitStatus)) {
+    if (!startUp(music, screen, startSeconds, exitStatus)) {
         return false;
     }
     createSceneObjects();
     objectsCreated = true;
     scroller = Scroller();
     beatState = BeatState();
+    if (startSeconds > 0.0) {
+        seekShow(seekFrameAt(startSeconds));
+    }
     return true;
 }
 
@@ -161,9 +200,12 @@ int endShow() {
     return exitStatus;
 }
 
-int runShow(const ShowScreen& screen) {
-    if (startShow(screen)) {
-        runFrameLoop();
+int runShow(const ShowScreen& screen, double startSeconds) {
+    if (!startShow(screen, startSeconds)) {
+        return endShow();
     }
-    return endShow();
+    // In the browser this returns at once, and the page runs the frames and
+    // the exit path; the status returned then is start-up's.
+    platform::runFrames(runFrame, [] { endShow(); });
+    return exitStatus;
 }

@@ -51,6 +51,15 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
               options.screen = window;
               return "";
           }}},
+        {"--start", valueOption([&](const std::string& value) -> std::string {
+             if (!parseShowTime(value, options.startSeconds)) {
+                 options.startSeconds = 0.0;
+                 return "needs a time of the show, in seconds (200) or minutes and seconds "
+                        "(3:20), not " +
+                        quoted(value);
+             }
+             return "";
+         })},
         {"--desktop",
          {OptionValue::NONE,
           [&](const std::optional<std::string>&) -> std::string {
@@ -66,13 +75,19 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
 }
 
 std::string showHelpText(const std::string& dataDir) {
-    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--data DIR]\n"
+    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--start TIME] [--data DIR]\n"
            "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
            "rows of cubes, a lit logo and a scroller of letter cubes. It reads its data\n"
            "files (zove.ogg, the pictures, font.txt, the models) from\n" +
            (dataDir.empty() ? std::string("the working folder") : dataDir) +
            ".\n"
-           "Escape, or closing the window, fades picture and sound out and ends the show.\n"
+           "\n"
+           "Keys:\n"
+           "  Escape          fade picture and sound out and end the show (closing the\n"
+           "                  window does the same)\n"
+           "  Space           pause, and go on again\n"
+           "  Left, Right     jump 10 seconds back or forward\n"
+           "  Home            go back to the start\n"
            "\n"
            "With no option the show takes the whole screen at 1024x768, switching the\n"
            "display to that mode.\n"
@@ -80,6 +95,8 @@ std::string showHelpText(const std::string& dataDir) {
            "                  320x240 up to the desktop's size\n"
            "  --desktop       take the whole screen at the desktop's own resolution,\n"
            "                  without changing the display mode\n"
+           "  --start TIME    start the show at TIME, in seconds (200) or minutes and\n"
+           "                  seconds (3:20)\n"
            "  --data DIR      read the data files from DIR; without it an installed vyx\n"
            "                  reads the data installed with it, any other the working folder\n"
            "  --help          this text\n"

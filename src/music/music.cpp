@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t decodedBytes = 38794;
+int32_t decodedBytes = INITIAL_DECODED_BYTES;
 float musicLevel = 0.0f;
 bool fadeInRequested = false;
 bool fadeInDone = false;
@@ -47,6 +47,8 @@ bool openMusic(MusicStream& stream) {
         return false;
     }
     stream.open = true;
+    const ogg_int64_t frames = ov_pcm_total(&stream.decoder, -1);
+    stream.length = frames < 0 ? -1 : int64_t(frames) * platform::AUDIO_FRAME_BYTES;
     return true;
 }
 
@@ -143,4 +145,32 @@ void closeMusic(MusicStream& stream) {
         ov_clear(&stream.decoder);
         stream.open = false;
     }
+}
+
+void resetMusicState() {
+    decodedBytes = INITIAL_DECODED_BYTES;
+    musicLevel = 0.0f;
+    fadeInRequested = false;
+    fadeInDone = false;
+    streamEnded = false;
+    musicAtEnd = false;
+    showFinished = false;
+    playbackStarted = 0;
+}
+
+void skipAudio(MusicPosition& position, int64_t length, int len) {
+    const int64_t left = length - position.delivered;
+    const int filled = left < len ? int(left > 0 ? left : 0) : len;
+    position.delivered += filled;
+    if (filled < len) { // the decoder would have reported the end in this buffer
+        streamEnded = true;
+        musicAtEnd = true;
+    }
+    decodedBytes += filled;
+}
+
+bool seekMusic(MusicStream& stream, const MusicPosition& position) {
+    return stream.open &&
+           ov_pcm_seek(&stream.decoder, ogg_int64_t(position.delivered /
+                                                    platform::AUDIO_FRAME_BYTES)) == 0;
 }

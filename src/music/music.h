@@ -21,9 +21,12 @@ constexpr int FADE_FRAMES = 201;
 // The audio device stays paused until the show clock has passed this.
 constexpr float PLAYBACK_START_CLOCK = 70.0f;
 
+// What decodedBytes starts at: one beat tick's worth (37770) plus 1024, so
+// that tick 0 runs on the first frame.
+constexpr int32_t INITIAL_DECODED_BYTES = 38794;
+
 // PCM bytes decoded but not yet turned into beat ticks. fillAudio adds what it
 // delivers, the tick drain subtracts one tick's worth; both under the lock.
-// Starts one tick plus 1024 bytes ahead so tick 0 runs on the first frame.
 extern int32_t decodedBytes;
 // Master level 0..1: the overlay's opacity is 1 - level, and the sound follows
 // it on the way out. Written by stepFade only (main thread, under the lock).
@@ -49,6 +52,13 @@ extern int32_t playbackStarted;
 struct MusicStream {
     OggVorbis_File decoder{};
     bool open = false;
+    int64_t length = -1; // PCM bytes the stream holds; negative when the decoder can't tell
+};
+
+// Where a seek has put the music: the PCM bytes the callback has delivered
+// from the start of the stream, as a run that decoded everything would have.
+struct MusicPosition {
+    int64_t delivered = 0;
 };
 
 // Opens "zove.ogg" and its decoder. False after "\nERROR opening ogg file"
@@ -70,3 +80,15 @@ void stepFade();
 void drawFadeOverlay();
 // Releases the decoder and the file; only after the audio device is closed.
 void closeMusic(MusicStream& stream);
+
+// Puts every shared value above back as it is before the first frame. Main
+// thread, with the device paused or the lock held.
+void resetMusicState();
+// What fillAudio does to the shared values for a buffer of `len` bytes, without
+// decoding: the bytes it would deliver, at most up to the stream's `length`,
+// are counted in decodedBytes and `position`, and the end of the stream is
+// noted as fillAudio notes it. Main thread, under the lock.
+void skipAudio(MusicPosition& position, int64_t length, int len);
+// Puts the decoder at `position`, so that the next buffer continues from there;
+// false when the decoder can't seek. Main thread, under the lock.
+bool seekMusic(MusicStream& stream, const MusicPosition& position);

@@ -1,15 +1,16 @@
 // The host contract: every service the show needs from the machine, and
-// nothing else. Three hosts implement it, chosen at link time: SDL 1.2
-// (platform_sdl.cpp, the real program), a headless one (platform_headless.cpp:
-// EGL on Mesa's software renderer, a virtual clock and a virtual audio device)
-// for tests and capture, and the browser (web/platform_web.cpp, built with
-// Emscripten). Another host is one new file implementing this header; the data
-// files are opened by data_file.cpp, the same for every host.
+// nothing else. Three hosts implement it, each in a folder of its own and
+// chosen at link time: SDL 1.2 (sdl/, the real program), a headless one
+// (headless/: EGL on Mesa's software renderer, a virtual clock and a virtual
+// audio device) for tests and capture, and the browser (web/, built with
+// Emscripten). A host's own services live in its folder's header, which the
+// show never includes. Another host is one new folder implementing this
+// header; the data files are opened by data_file.cpp, the same for every host,
+// and fixed_clock_audio.h is the audio device of the hosts without a sound card.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 
 namespace platform {
 
@@ -25,6 +26,11 @@ constexpr int AUDIO_BUFFER_FRAMES = 1024;  // sample frames of one device buffer
 constexpr int AUDIO_BUFFER_BYTES = AUDIO_BUFFER_FRAMES * AUDIO_FRAME_BYTES;
 // How long one device buffer plays, in milliseconds.
 constexpr double AUDIO_BUFFER_MS = AUDIO_BUFFER_FRAMES * 1000.0 / AUDIO_RATE;
+// When buffer `index` (from 0) plays on a device unpaused at `startMs`: the
+// buffers follow each other without gaps.
+constexpr double audioBufferDueMs(double startMs, int64_t index) {
+    return startMs + double(index) * AUDIO_BUFFER_MS;
+}
 
 // Brings up audio and video; false when the host can't (lastError() says why).
 bool init();
@@ -68,8 +74,12 @@ void swapBuffers();
 
 // What the viewer asked for since the last poll.
 struct Input {
-    bool escape = false;  // Escape down or pressed, or a first quit request
-    bool quitNow = false; // a second quit request: end at once
+    bool escape = false;      // Escape down or pressed, or a first quit request
+    bool quitNow = false;     // a second quit request: end at once
+    bool togglePause = false; // Space
+    int seekSteps = 0;        // Right presses less Left presses: steps of 10 s
+    bool toStart = false;     // Home
+    double seekTo = -1.0;     // seconds of show time to go to (a seek bar); negative none
 };
 // Reads the keyboard state without dispatching any other window event.
 Input pollInput();
@@ -84,60 +94,22 @@ std::FILE* openDataFile(const char* name, const char* mode);
 uint32_t milliseconds();
 void wait(uint32_t ms);
 
-// Controls of the headless host only; the SDL host does not provide them.
-namespace headless {
+// Frames a second of the host's fixed frame clock, one frame per swap (the
+// headless host, the browser page's check clock); 0 for a host on the real
+// clock.
+double fixedFrameRate();
+// A seek has brought the show to `frame` of a straight run on the fixed frame
+// clock, where the audio device was unpaused at `audioStartMs` (negative: not
+// yet) and has played `buffersPlayed` buffers. A host on the fixed clock moves
+// its clock and its device there; a host on the real clock keeps its own.
+void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed);
 
-// Receives every audio buffer the callback filled, with the virtual time in
-// milliseconds at which the device plays it.
-using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
-
-struct Settings {
-    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
-    // Mesa's software renderer (llvmpipe), so that frames are the same on every
-    // machine; false takes the machine's default GL device, a GPU if it has one.
-    bool softwareRendering = true;
-    int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
-    AudioSink audioSink;             // may be empty
-    std::function<void()> afterSwap; // runs after each swap, once the due audio has played
-    // Pixels of the surface to one pixel of the picture made from it (a
-    // supersampled capture): lines are drawn this many pixels wide, so that
-    // they keep their weight once the picture is filtered down.
-    int supersample = 1;
-
-    // Failures on demand, for the start-up tests; by default nothing fails.
-    // Asked for every GL attribute request in turn; false refuses it. Empty grants all.
-    std::function<bool(GlAttribute attribute, int value)> grantGlAttribute;
-    bool refuseWindow = false; // openWindow fails as a refused video mode does
-    bool leaveGlError = false; // openWindow leaves a real GL error (invalid enum) pending
-};
-
-// Must be called before init(); the host keeps a copy.
-void configure(const Settings& settings);
-// Whether the GL device the settings choose can draw on a width x height
-// surface: makes one, then takes it down again. False with the reason in
-// lastError(). Call before the window opens.
-bool canDraw(int width, int height);
-// Swaps so far: the number of frames presented.
-int64_t frameCount();
-// Virtual time of the next frame, in milliseconds (not wrapped).
-double virtualMs();
-// Virtual time at which the audio device was unpaused; negative while paused.
-double audioStartMs();
-
-} // namespace headless
-
-// Controls of the browser host only. There the desktop is the page's window
-// (desktopSize gives its size in device pixels) and the window is the page's
-// canvas, in any WindowMode.
-namespace web {
-
-// Calls `frame` once per animation frame of the page until it returns false,
-// then `finish` once. Returns at once: the page, not a loop, keeps the show
-// going. Closing the page ends the show at once: the pending frame returns
-// false (its quit request ends the show, there is no page left to fade), and
-// `finish` runs.
+// Runs the show's frames: calls `frame` once a frame until it returns false,
+// then `finish` once. The desktop and headless hosts loop and return after
+// `finish`; the browser's page calls `frame` once per animation frame and
+// returns at once, the page keeping the show going. Closing the page there
+// ends the show at once: the pending frame returns false (its quit request
+// ends the show, there is no page left to fade) and `finish` runs.
 void runFrames(bool (*frame)(), void (*finish)());
-
-} // namespace web
 
 } // namespace platform

@@ -26,6 +26,14 @@ constexpr int LOGO_TEXTURE_SLOT = 2;   // warppanel.bmp
 
 constexpr float CORNER_TEXCOORDS[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
 
+// The skipped drawing a seek has noted (see restoreDrawingLeftovers).
+struct SkippedDrawing {
+    bool anything = false; // a frame was skipped: its shells set the depth function
+    bool logo = false;     // a logo object was among the skipped draws
+    bool logoShell = false; // the last skipped logo drew its shell
+};
+SkippedDrawing skipped;
+
 void setMaterialAndTexture(int textureSlot) {
     glMaterialfv(GL_FRONT, GL_AMBIENT, MATERIAL_AMBIENT);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, MATERIAL_DIFFUSE);
@@ -133,3 +141,30 @@ void LogoObject::draw() {
     }
     glPopMatrix();
 }
+
+void noteSkippedDraw(const SceneObject& object) {
+    skipped.anything = true;
+    if (const auto* logo = dynamic_cast<const LogoObject*>(&object)) {
+        skipped.logo = true;
+        skipped.logoShell = logo->altStyle;
+    }
+}
+
+void restoreDrawingLeftovers() {
+    if (skipped.anything) {
+        // Every frame draws cube shells: a row's, or the scroller's letters'.
+        glDepthFunc(GL_LEQUAL);
+    }
+    if (skipped.logo) {
+        // The last normal drawTriangles issues: the last corner's with the
+        // shell, the last face's without, normalised as the solid pass left it.
+        const Model& model = skipped.logoShell ? fattenedModel : logoModel;
+        if (!model.triangles.empty()) {
+            const ModelTriangle& last = model.triangles.back();
+            glNormal3fv(skipped.logoShell ? last.corners[2] : last.normal);
+        }
+        glEnable(GL_NORMALIZE);
+    }
+}
+
+void forgetDrawingLeftovers() { skipped = SkippedDrawing(); }

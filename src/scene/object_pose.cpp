@@ -10,6 +10,7 @@ template <typename Object> ObjectPose poseFrom(const Object& object) {
         pose.position[axis] = object.position[axis];
     }
     pose.kickSpeed = object.kickSpeed;
+    pose.spinSpeed = object.spinSpeed;
     return pose;
 }
 

@@ -55,6 +55,19 @@ extern int32_t sceneIndex;
 void createSceneObjects();
 // Deletes the owned objects, slot 5 first, and empties the slots.
 void deleteSceneObjects();
+// Puts the scene back as start-up leaves it: the six objects made anew, the
+// selector, the cube colour, the random numbers and the drawing's leftovers.
+void resetScene();
+
+// Drawing leaves GL state behind that later frames draw with: the first shell
+// sets the depth function to less-or-equal for the rest of the show, and the
+// cube shells' sphere map follows the normal the last logo drawing left
+// current. A seek moves the show without drawing: it notes the object each
+// skipped frame would have drawn, then sets GL as that drawing would have left it.
+void noteSkippedDraw(const SceneObject& object);
+void restoreDrawingLeftovers();
+// Forgets the skipped drawing noted so far, as at start-up.
+void forgetDrawingLeftovers();
 
 // Draws one cube centred on the current origin, faces textured from the
 // texture table's slots, optionally as line segments, optionally with a
@@ -68,6 +81,7 @@ void drawCube(bool lineMode, float red, float green, float blue, float alpha, fl
 struct ObjectPose {
     float position[3] = {0.0f, 0.0f, 0.0f};
     float kickSpeed = 0.0f;
+    float spinSpeed = 0.0f; // the spin the last kick left, as it has decayed so far
 };
 // The pose of a cube row or a logo object; zeros for any other kind.
 ObjectPose poseOf(const SceneObject& object);

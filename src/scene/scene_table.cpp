@@ -2,10 +2,18 @@
 // and the selector of the one on show, plus the shared cube colour.
 #include "scene/scene_objects.h"
 
-float cubeColour[4] = {0.5f, 1.0f, 1.0f, 0.8f};
+namespace {
+
+constexpr float INITIAL_CUBE_COLOUR[4] = {0.5f, 1.0f, 1.0f, 0.8f};
+constexpr int32_t INITIAL_SCENE_INDEX = 2;
+
+} // namespace
+
+float cubeColour[4] = {INITIAL_CUBE_COLOUR[0], INITIAL_CUBE_COLOUR[1], INITIAL_CUBE_COLOUR[2],
+                       INITIAL_CUBE_COLOUR[3]};
 
 SceneSlot sceneSlots[SCENE_SLOTS];
-int32_t sceneIndex = 2;
+int32_t sceneIndex = INITIAL_SCENE_INDEX;
 
 namespace {
 
@@ -56,4 +64,15 @@ void deleteSceneObjects() {
         }
         sceneSlots[slot] = {};
     }
+}
+
+void resetScene() {
+    deleteSceneObjects();
+    createSceneObjects();
+    sceneIndex = INITIAL_SCENE_INDEX;
+    for (int i = 0; i < 4; ++i) {
+        cubeColour[i] = INITIAL_CUBE_COLOUR[i];
+    }
+    resetRandom();
+    forgetDrawingLeftovers();
 }

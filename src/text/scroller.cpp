@@ -4,7 +4,14 @@
 
 #include <cmath>
 
-float letterColour[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+namespace {
+
+constexpr float INITIAL_LETTER_COLOUR[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+
+} // namespace
+
+float letterColour[4] = {INITIAL_LETTER_COLOUR[0], INITIAL_LETTER_COLOUR[1],
+                         INITIAL_LETTER_COLOUR[2], INITIAL_LETTER_COLOUR[3]};
 
 namespace {
 
@@ -43,4 +50,10 @@ void Scroller::step(float speedFactor) {
     yawSpin.step(speedFactor);
     rollSpin.step(speedFactor);
     letterPulse.step(speedFactor);
+}
+
+void resetLetterColour() {
+    for (int i = 0; i < 4; ++i) {
+        letterColour[i] = INITIAL_LETTER_COLOUR[i];
+    }
 }

@@ -46,6 +46,8 @@ bool readFontDefinition(std::FILE* file);
 
 // RGBA colour of the letter cubes; re-rolled by the beat ticks.
 extern float letterColour[4];
+// Puts letterColour back to its colour at start-up.
+void resetLetterColour();
 
 struct Spinner {
     float angle = 0.0f;

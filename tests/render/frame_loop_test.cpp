@@ -4,7 +4,7 @@
 // frame whose clock is past 70.
 #include "driver/driver.h"
 #include "music/music.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 #include "support/headless_gl.h"
@@ -48,7 +48,8 @@ TEST(FrameLoop, ShowClockSumsTheFactorsAndOpensTheStartGateInFrame90) {
                          showFinished = true;
                      }
                  }});
-    runFrameLoop();
+    while (runFrame()) {
+    }
     observeShow({});
     deleteSceneObjects();
 

@@ -4,7 +4,7 @@
 // with their messages, the GL error after a 5-second wait. The folder holds
 // only the music, so a start-up that went on would report a missing picture.
 #include "driver/driver.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 
 #include "support/fixtures.h"
 

@@ -4,7 +4,7 @@
 // supersampling host draws twice as wide, keep their weight.
 #include "capture/frame_pixels.h"
 #include "driver/driver.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "assets/assets.h"
 #include "driver/driver.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 #include "support/bmp_writer.h"
 #include "support/fixtures.h"
 

@@ -3,8 +3,9 @@
 // page's animation frames in place of a frame loop. Single-threaded: the audio
 // callback runs between frames on the page's own thread. For checks, the page
 // can ask for a fixed frame clock instead (see fixedClockFrames).
+#include "platform/fixed_clock_audio.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio_spec.h"
+#include "platform/sdl/sdl_common.h"
 #include "platform/web/gl_compat.h"
 
 #include <SDL/SDL.h>
@@ -19,24 +20,20 @@ namespace platform {
 namespace {
 
 AudioCallback showCallback = nullptr;
-void* showUserData = nullptr;
 
-// The fixed frame clock, asked for by the page's ?frames=N: the show runs N
-// frames as fast as the page draws them, on a clock that advances one 60th
-// of a second per frame, with a silent device that plays each buffer as it
-// comes due on that clock, as the headless host does; then it stops with
-// frame N-1 on the canvas. 0: the real clock and the real sound.
+// The fixed frame clock, asked for by the page's ?frames=N: the show runs up
+// to frame N-1 (counted from the show's start, whatever the page seeks to) as
+// fast as the page draws them, on a clock that advances one 60th of a second
+// per frame, with a silent device that plays each buffer as it comes due on
+// that clock, as the headless host does; then it stops with frame N-1 on the
+// canvas. 0: the real clock and the real sound.
 int fixedClockFrames = 0;
 // Frames run on the fixed clock so far, and how many run in one animation
 // frame: the page shows only the last one of them.
 int fixedClockFramesRun = 0;
 constexpr int FIXED_CLOCK_FRAMES_PER_CALL = 8;
 constexpr double FIXED_FRAME_MS = 1000.0 / 60.0;
-constexpr double AUDIO_BUFFER_MS = 1024.0 * 1000.0 / 44100.0;
-constexpr int AUDIO_BUFFER_BYTES = 4096;
-double audioStartMs = -1.0;
-bool audioPaused = true;
-int64_t buffersPlayed = 0;
+FixedClockAudio fixedClockAudio;
 
 bool (*frameStep)() = nullptr;
 void (*finishShow)() = nullptr;
@@ -53,18 +50,6 @@ void presetSilence(void* userData, Uint8* buffer, int len) {
 
 double fixedClockMs() { return double(fixedClockFramesRun) * FIXED_FRAME_MS; }
 
-// Plays, into silence, every buffer whose start has come on the fixed clock.
-void playDueAudio() {
-    if (audioPaused) {
-        return;
-    }
-    Uint8 buffer[AUDIO_BUFFER_BYTES];
-    while (audioStartMs + double(buffersPlayed) * AUDIO_BUFFER_MS <= fixedClockMs()) {
-        presetSilence(showUserData, buffer, AUDIO_BUFFER_BYTES);
-        ++buffersPlayed;
-    }
-}
-
 void runOneFrame() {
     if (showOver || frameStep()) {
         return;
@@ -78,8 +63,8 @@ void runFixedClockFrames() {
     for (int i = 0; i < FIXED_CLOCK_FRAMES_PER_CALL && !showOver; ++i) {
         runOneFrame();
         ++fixedClockFramesRun;
-        playDueAudio();
-        if (!showOver && fixedClockFramesRun == fixedClockFrames) {
+        fixedClockAudio.playDue(fixedClockMs(), {});
+        if (!showOver && fixedClockFramesRun >= fixedClockFrames) {
             showOver = true;
             emscripten_cancel_main_loop();
             EM_ASM({
@@ -112,6 +97,7 @@ void shutdown() {
     // Emscripten's SDL_Quit leaves the audio device running, which would go on
     // calling the callback after the decoder it reads from is gone.
     SDL_CloseAudio();
+    fixedClockAudio.close();
     // Lets the page say that the show is over, or that it never started (the
     // message of the failed start-up is in the console).
     const int played = frameStep != nullptr ? 1 : 0;
@@ -128,8 +114,8 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     showCallback = callback;
-    showUserData = userData;
     if (fixedClockFrames > 0) {
+        fixedClockAudio.open(callback, userData);
         return true;
     }
     SDL_AudioSpec desired = showAudioSpec(presetSilence, userData);
@@ -138,10 +124,7 @@ bool openAudio(AudioCallback callback, void* userData) {
 
 void pauseAudio(bool paused) {
     if (fixedClockFrames > 0) {
-        if (!paused && audioStartMs < 0.0) {
-            audioStartMs = fixedClockMs();
-        }
-        audioPaused = paused;
+        fixedClockAudio.pause(paused, fixedClockMs());
         return;
     }
     SDL_PauseAudio(paused ? 1 : 0);
@@ -193,12 +176,18 @@ Input pollInput() {
     Input input;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            input.escape = true;
+        if (event.type == SDL_KEYDOWN) {
+            readKey(event.key.keysym.sym, input);
         } else if (event.type == SDL_QUIT) {
             pageClosing = true;
         }
     }
+    // The page's seek bar leaves the time it was clicked at for the show.
+    input.seekTo = EM_ASM_DOUBLE({
+        const seconds = Module.pendingSeek;
+        Module.pendingSeek = undefined;
+        return seconds === undefined ? -1 : seconds;
+    });
     // A closing page has no frames left for a fade-out.
     if (pageClosing) {
         input.escape = true;
@@ -213,7 +202,14 @@ uint32_t milliseconds() {
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
-namespace web {
+double fixedFrameRate() { return fixedClockFrames > 0 ? 1000.0 / FIXED_FRAME_MS : 0.0; }
+
+void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
+    if (fixedClockFrames > 0) {
+        fixedClockFramesRun = int(frame);
+        fixedClockAudio.seek(audioStartMs, buffersPlayed);
+    }
+}
 
 void runFrames(bool (*frame)(), void (*finish)()) {
     frameStep = frame;
@@ -222,7 +218,5 @@ void runFrames(bool (*frame)(), void (*finish)()) {
     // 0 frames per second: one call per animation frame of the page.
     emscripten_set_main_loop(fixedClockFrames > 0 ? runFixedClockFrames : runOneFrame, 0, 0);
 }
-
-} // namespace web
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The SDL 1.2 host: the real program's window, audio thread, clock and
 // keyboard. Only the hosts under platform/ include SDL.
 #include "platform/platform.h"
-#include "platform/sdl_audio_spec.h"
+#include "platform/sdl/sdl_common.h"
 
 #include <SDL/SDL.h>
 
@@ -85,8 +85,8 @@ Input pollInput() {
     Input input;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            input.escape = true;
+        if (event.type == SDL_KEYDOWN) {
+            readKey(event.key.keysym.sym, input);
         } else if (event.type == SDL_QUIT) {
             ++quitRequests;
             input.escape = true;
@@ -101,5 +101,15 @@ Input pollInput() {
 
 uint32_t milliseconds() { return SDL_GetTicks(); }
 void wait(uint32_t ms) { SDL_Delay(ms); }
+
+double fixedFrameRate() { return 0.0; }
+// The real clock and SDL's device go on as they are; the show repositions the decoder.
+void seekFrameClock(int64_t, double, int64_t) {}
+
+void runFrames(bool (*frame)(), void (*finish)()) {
+    while (frame()) {
+    }
+    finish();
+}
 
 } // namespace platform

@@ -3,25 +3,22 @@
 // platform), a virtual clock that advances one frame period per swap,
 // and a virtual audio device that runs the callback for every buffer that has
 // come due in virtual time. Everything is single-threaded and deterministic.
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/fixed_clock_audio.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-constexpr int AUDIO_BUFFER_BYTES = 4096; // 1024 stereo frames of 16 bits
-constexpr double AUDIO_BUFFER_MS = 1024.0 * 1000.0 / 44100.0;
 constexpr EGLint MAX_EGL_DEVICES = 16;
 
 struct Host {
@@ -30,11 +27,7 @@ struct Host {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
-    AudioCallback audioCallback = nullptr;
-    void* audioUserData = nullptr;
-    bool audioPaused = true;
-    double audioStartMs = -1.0;
-    int64_t buffersPlayed = 0;
+    FixedClockAudio audio;
     int64_t frames = 0;
     double waitedMs = 0.0;
     bool escapeReported = false;
@@ -47,27 +40,6 @@ double frameMs() { return 1000.0 / host.settings.framesPerSecond; }
 
 void setError(const char* what) {
     std::snprintf(host.error, sizeof host.error, "%s (EGL error 0x%x)", what, eglGetError());
-}
-
-// Plays every buffer whose start time has been reached, as SDL's thread would
-// have asked for it by now.
-void playDueAudio() {
-    if (host.audioCallback == nullptr || host.audioPaused) {
-        return;
-    }
-    std::vector<uint8_t> buffer(AUDIO_BUFFER_BYTES);
-    for (;;) {
-        const double dueMs = host.audioStartMs + double(host.buffersPlayed) * AUDIO_BUFFER_MS;
-        if (dueMs > headless::virtualMs()) {
-            break;
-        }
-        std::fill(buffer.begin(), buffer.end(), 0);
-        host.audioCallback(host.audioUserData, buffer.data(), AUDIO_BUFFER_BYTES);
-        if (host.settings.audioSink) {
-            host.settings.audioSink(buffer.data(), AUDIO_BUFFER_BYTES, dueMs);
-        }
-        ++host.buffersPlayed;
-    }
 }
 
 template <typename Function> Function eglFunction(const char* name) {
@@ -120,7 +92,7 @@ bool init() { return true; }
 void shutdownAtExit() { std::atexit(shutdown); }
 
 void shutdown() {
-    host.audioCallback = nullptr;
+    host.audio.close();
     if (host.display != EGL_NO_DISPLAY) {
         eglMakeCurrent(host.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (host.context != EGL_NO_CONTEXT) {
@@ -139,18 +111,11 @@ void shutdown() {
 const char* lastError() { return host.error; }
 
 bool openAudio(AudioCallback callback, void* userData) {
-    host.audioCallback = callback;
-    host.audioUserData = userData;
-    host.audioPaused = true;
+    host.audio.open(callback, userData);
     return true;
 }
 
-void pauseAudio(bool paused) {
-    if (!paused && host.audioStartMs < 0.0) {
-        host.audioStartMs = headless::virtualMs();
-    }
-    host.audioPaused = paused;
-}
+void pauseAudio(bool paused) { host.audio.pause(paused, headless::virtualMs()); }
 
 void lockAudio() {}
 void unlockAudio() {}
@@ -230,7 +195,7 @@ void swapBuffers() {
     // queues frame after frame that nothing ever reads (hundreds of megabytes).
     glFinish();
     ++host.frames;
-    playDueAudio();
+    host.audio.playDue(headless::virtualMs(), host.settings.audioSink);
     if (host.settings.afterSwap) {
         host.settings.afterSwap();
     }
@@ -251,6 +216,20 @@ uint32_t milliseconds() {
 }
 
 void wait(uint32_t ms) { host.waitedMs += ms; }
+
+double fixedFrameRate() { return host.settings.framesPerSecond; }
+
+void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
+    host.frames = frame;
+    host.waitedMs = 0.0;
+    host.audio.seek(audioStartMs, buffersPlayed);
+}
+
+void runFrames(bool (*frame)(), void (*finish)()) {
+    while (frame()) {
+    }
+    finish();
+}
 
 namespace headless {
 
@@ -273,7 +252,7 @@ bool canDraw(int width, int height) {
 }
 int64_t frameCount() { return host.frames; }
 double virtualMs() { return double(host.frames) * frameMs() + host.waitedMs; }
-double audioStartMs() { return host.audioStartMs; }
+double audioStartMs() { return host.audio.startMs(); }
 
 } // namespace headless
 

@@ -1,0 +1,66 @@
+// The headless host's own services, beyond the host contract: its settings
+// (frame rate, scripted keys, where the sound goes, failures on demand for the
+// start-up tests) and its virtual clocks. For the tests and vyx-capture, which
+// link this host; the show itself never includes this header.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace platform::headless {
+
+// Receives every audio buffer the callback filled, with the virtual time in
+// milliseconds at which the device plays it.
+using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
+
+struct Settings {
+    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
+    // Mesa's software renderer (llvmpipe), so that frames are the same on every
+    // machine; false takes the machine's default GL device, a GPU if it has one.
+    bool softwareRendering = true;
+    int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
+    AudioSink audioSink;             // may be empty
+    std::function<void()> afterSwap; // runs after each swap, once the due audio has played
+    // Pixels of the surface to one pixel of the picture made from it (a
+    // supersampled capture): lines are drawn this many pixels wide, so that
+    // they keep their weight once the picture is filtered down.
+    int supersample = 1;
+
+    // Failures on demand, for the start-up tests; by default nothing fails.
+    // Asked for every GL attribute request in turn; false refuses it. Empty grants all.
+    std::function<bool(GlAttribute attribute, int value)> grantGlAttribute;
+    bool refuseWindow = false; // openWindow fails as a refused video mode does
+    bool leaveGlError = false; // openWindow leaves a real GL error (invalid enum) pending
+};
+
+// Must be called before init(); the host keeps a copy.
+void configure(const Settings& settings);
+// Whether the GL device the settings choose can draw on a width x height
+// surface: makes one, then takes it down again. False with the reason in
+// lastError(). Call before the window opens.
+bool canDraw(int width, int height);
+// Swaps so far: the number of frames presented.
+int64_t frameCount();
+// Virtual time of the next frame, in milliseconds (not wrapped).
+double virtualMs();
+// Virtual time at which the audio device was unpaused; negative while paused.
+double audioStartMs();
+
+
+// Controls of the browser host only. There the desktop is the page's window
+// (desktopSize gives its size in device pixels) and the window is the page's
+// canvas, in any WindowMode.
+namespace web {
+
+// Calls `frame` once per animation frame of the page until it returns false,
+// then `finish` once. Returns at once: the page, not a loop, keeps the show
+// going. Closing the page ends the show at once: the pending frame returns
+// false (its quit request ends the show, there is no page left to fade), and
+// `finish` runs.
+void runFrames(bool (*frame)(), void (*finish)());
+
+} // namespace web
+
+} // namespace platform::headless
