@@ -1,6 +1,7 @@
 // The MP4's sound track, kept sample-exact against the video clock: silence
-// from time 0 until the first buffer the device played, then the played
-// buffers back to back, handed out frame by frame up to the end of each frame.
+// from the video's start until the first buffer the device played, then the
+// played buffers back to back, handed out frame by frame up to the end of
+// each frame. Samples are counted in show time, from the show's first frame.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,10 @@
 
 class AudioTrack {
 public:
+    // A track whose first sample is `firstSample` of show time: 0 for a
+    // capture of the whole show, later for one that starts later.
+    explicit AudioTrack(int64_t firstSample = 0) : handed_(firstSample) {}
+
     // The sample frame at which `ms` of virtual time falls, to the nearest.
     static int64_t sampleAtMs(double ms);
     // The sample frame at which video frame `frame` starts at `fps`.
@@ -19,6 +24,7 @@ public:
     // Appends to `out` the track up to sample frame `endSample` (exclusive):
     // silence before the first buffer, then played bytes.
     void takeUntil(int64_t endSample, std::vector<uint8_t>& out);
+    // The show's sample frame the track has reached.
     int64_t samplesHandedOut() const { return handed_; }
 
 private:

@@ -26,8 +26,10 @@ constexpr int FRAME_BUFFERS = 4;
 CaptureSession::CaptureSession(const CaptureOptions& options, const OutputPlan& plan,
                                const ShowLengthHints& hints, StagedOutputs& staged)
     : options_(options), plan_(plan), staged_(staged), video_(plan.wants(Output::MP4)),
+      startFrame_(seekFrameAt(options.startSeconds)),
       renderWidth_(options.width * options.supersample),
       renderHeight_(options.height * options.supersample),
+      audioTrack_(AudioTrack::sampleAtFrame(startFrame_, options.fps)),
       progress_(hints, std::to_string(options.width) + "x" + std::to_string(options.height),
                 isatty(STDERR_FILENO) != 0),
       writer_(options, plan, staged, times_),
@@ -160,7 +162,8 @@ void CaptureSession::onFrame() {
     if (pipeline_.failed()) {
         fail(pipeline_.failure());
     }
-    if (options_.frameLimit > 0 && frame + 1 >= options_.frameLimit) {
+    if ((options_.frameLimit > 0 && frame + 1 >= startFrame_ + options_.frameLimit) ||
+        (plan_.lastFrameAsked() >= 0 && frame >= plan_.lastFrameAsked())) {
         showFinished = true; // the limit ends the run like the show's own end would
     }
     if (stoppedBy_ == 0 && stop_signals::received() != 0) {

@@ -71,6 +71,7 @@ private:
     const OutputPlan& plan_;
     StagedOutputs& staged_;
     const bool video_; // whether frames go to the MP4
+    const int64_t startFrame_; // the frame --start begins at; frames keep the show's numbers
     // The drawing's size: the output's times the supersampling factor.
     const int renderWidth_;
     const int renderHeight_;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "capture/options.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 
 #include <string>
 

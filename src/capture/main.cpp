@@ -37,6 +37,24 @@ std::string defaultDataDir() {
     return installed.empty() ? VYX_CAPTURE_DATA_DIR : installed;
 }
 
+// Empty when the times asked for fit together and --start lies within the
+// music; otherwise why not.
+std::string startProblem(const CaptureOptions& options, const std::string& dataDir) {
+    if (std::string problem = timesProblem(options); !problem.empty()) {
+        return problem;
+    }
+    const double music = musicSeconds(dataDir);
+    if (options.startSeconds <= 0.0 || music < 0.0) {
+        return ""; // a music file that can't be read is the show's to report
+    }
+    const double end = playbackStartSeconds() + music;
+    if (options.startSeconds > end) {
+        return "--start " + formatShowTime(options.startSeconds) +
+               " is past the end of the music at " + formatShowTime(end);
+    }
+    return "";
+}
+
 // The capture from its first file to its last: a run that fails, whether the
 // show could not start or an output could not be written, takes its files
 // (and the folders it made) away again.
@@ -47,6 +65,7 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
     hints.musicSeconds = musicSeconds(dataDir);
     hints.escapeAt = options.escapeAt;
     hints.frameLimit = options.frameLimit;
+    hints.startFrame = seekFrameAt(options.startSeconds);
     StagedOutputs staged;
     CaptureSession session(options, plan, hints, staged);
     stop_signals::onSecond([&] {
@@ -62,7 +81,7 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
         return failWith(opened ? "cannot enter the data folder " + dataDir : problem);
     }
     session.install();
-    runShow(session.screen());
+    runShow(session.screen(), options.startSeconds);
     std::fflush(stdout);
 
     const bool finished = session.finish(problem);
@@ -130,9 +149,12 @@ int main(int argc, char** argv) {
     if (const std::string problem = plan.problem(); !problem.empty()) {
         return failWith(problem);
     }
-    if (const std::string problem = drawingProblem(options); !problem.empty()) {
-        std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
-        return EXIT_USAGE;
+    // The drawing check sets the host's clock up, which --start's check then reads.
+    for (const std::string& problem : {drawingProblem(options), startProblem(options, dataDir)}) {
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
+            return EXIT_USAGE;
+        }
     }
     return capture(options, dataDir, plan);
 }

@@ -6,6 +6,7 @@
 #include "capture/output_plan.h"
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -105,6 +106,24 @@ OptionTable optionTable(CaptureOptions& o) {
         {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
                                  [&](int64_t v) { o.frameLimit = v; })},
         {"--png-times", valueOption([&](const std::string& text) { return setPngTimes(text, o); })},
+        {"--start", valueOption([&](const std::string& text) -> std::string {
+             if (!parseShowTime(text, o.startSeconds) || o.startSeconds > MAX_SECONDS) {
+                 o.startSeconds = 0.0;
+                 return "needs a time of the show, in seconds (200) or minutes and seconds "
+                        "(3:20), not " +
+                        quoted(text);
+             }
+             return "";
+         })},
+        {"--duration", valueOption([&](const std::string& text) -> std::string {
+             double seconds = 0.0;
+             if (!parseSeconds(text, seconds) || seconds <= 0.0) {
+                 return "needs seconds of show time, more than 0 (up to 86400), not " +
+                        quoted(text);
+             }
+             o.durationSeconds = seconds;
+             return "";
+         })},
         {"--escape-at", valueOption([&](const std::string& text) -> std::string {
              if (!parseSeconds(text, o.escapeAt)) {
                  o.escapeAt = -1.0;
@@ -126,7 +145,26 @@ OptionTable optionTable(CaptureOptions& o) {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     parsed.error = applyOptions(args, optionTable(parsed.options));
+    CaptureOptions& o = parsed.options;
+    // In frames once the rate is known, whichever option came first.
+    if (o.durationSeconds > 0.0) {
+        o.frameLimit = std::max<int64_t>(1, std::llround(o.durationSeconds * double(o.fps)));
+    }
     return parsed;
+}
+
+std::string timesProblem(const CaptureOptions& options) {
+    const std::string start = formatShowTime(options.startSeconds);
+    if (options.escapeAt >= 0.0 && options.escapeAt < options.startSeconds) {
+        return "--escape-at comes before --start " + start + ": the Escape would never come";
+    }
+    for (double seconds : options.pngTimes) {
+        if (seconds < options.startSeconds) {
+            return "--png-times asks for " + formatShowTime(seconds) + ", before --start " +
+                   start;
+        }
+    }
+    return "";
 }
 
 std::vector<std::string> optionNames() {
@@ -165,7 +203,9 @@ std::string helpText() {
            "  --supersample N    draw each frame at N times the size (1 to 4) and filter it\n"
            "                     down, for smooth edges; drawing takes about N x N as long\n"
            "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
-           "  --png-times T,...  write the first frame at or after each time, in seconds\n"
+           "  --png-times T,...  write the first frame at or after each time, in seconds;\n"
+           "                     when these stills are all that is asked for, the capture\n"
+           "                     stops after the last of them\n"
            "  --wav FILE         the sound exactly as the show produced it: 16-bit stereo\n"
            "                     44100 Hz WAV\n"
            "  --mp4 FILE         H.264 video with AAC sound, through the ffmpeg program\n"
@@ -174,7 +214,12 @@ std::string helpText() {
            "                     stage for each frame, tab-separated (unlike the other\n"
            "                     files, different on every run)\n"
            "  --escape-at T      press Escape at T seconds of show time (starts the fade-out)\n"
+           "  --start T          begin at T seconds of show time (200, or 3:20), reached\n"
+           "                     at once: the frames, sound and trace are those of a\n"
+           "                     capture of the whole show from that frame on, numbered\n"
+           "                     as there\n"
            "  --frames N         stop after N frames even if the show has not ended\n"
+           "  --duration D       stop after D seconds of show time (--frames in seconds)\n"
            "  --gpu              render on the machine's default GL device instead of Mesa's\n"
            "                     software renderer (llvmpipe): faster with a GPU, but the\n"
            "                     frames are not bit-exact with other machines'\n"

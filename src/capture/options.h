@@ -20,8 +20,10 @@ struct CaptureOptions {
     std::string mp4File;
     std::string traceFile;
     std::string timingsFile;
-    double escapeAt = -1.0;  // seconds of virtual time; negative never
-    int64_t frameLimit = -1; // stop after this many frames; negative no limit
+    double startSeconds = 0.0; // show time of the first frame; later frames follow on
+    double escapeAt = -1.0;    // seconds of virtual time; negative never
+    int64_t frameLimit = -1;   // stop after this many frames; negative no limit
+    double durationSeconds = 0.0; // --duration, turned into frameLimit; 0 none
     bool gpu = false;        // the default GL device rather than Mesa's software renderer
     bool help = false;
 };
@@ -35,6 +37,10 @@ struct ParsedOptions {
 // Parses the arguments after the program name. Accepts "--name value" and
 // "--name=value"; a later repeat of an option replaces the earlier one.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// Empty when the times the options name fit together; otherwise the message:
+// stills and the Escape asked for before --start would never come.
+std::string timesProblem(const CaptureOptions& options);
 
 // Every option's name as the command line takes it ("--fps", "-h").
 std::vector<std::string> optionNames();

@@ -80,6 +80,11 @@ OutputPlan::OutputPlan(const CaptureOptions& options)
     for (double seconds : stillTimes_) {
         stillFrames_.insert(firstFrameAtOrAfter(seconds, fps_));
     }
+    stillsAlone_ = files_.empty() && stillEvery_ == 0 && !stillFrames_.empty();
+}
+
+int64_t OutputPlan::lastFrameAsked() const {
+    return stillsAlone_ ? *stillFrames_.rbegin() : -1;
 }
 
 std::string OutputPlan::problem() const {

@@ -75,6 +75,9 @@ public:
     bool stillAt(int64_t frame) const;
     // The final path of frame `frame`'s still.
     std::string stillPath(int64_t frame) const;
+    // The last frame anything is asked for when stills at given times are the
+    // only output, so that the run can stop there; -1 otherwise.
+    int64_t lastFrameAsked() const;
     // The still times asked for that a run of `framesRun` frames did not reach.
     std::vector<double> missedTimes(int64_t framesRun) const;
 
@@ -85,5 +88,6 @@ private:
     int64_t stillEvery_ = 0;
     std::vector<double> stillTimes_;
     std::set<int64_t> stillFrames_;
+    bool stillsAlone_ = false; // stills at given times are all that is written
     int fps_ = 60;
 };

@@ -69,7 +69,8 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
         last = std::max(int64_t(std::ceil(request * fps)), fadeInDone) + FADE_FRAMES;
     }
     if (hints.frameLimit > 0) {
-        last = last < 0 ? hints.frameLimit - 1 : std::min(last, hints.frameLimit - 1);
+        const int64_t limit = hints.startFrame + hints.frameLimit - 1;
+        last = last < 0 ? limit : std::min(last, limit);
     }
     return last;
 }
@@ -90,7 +91,9 @@ void ProgressLine::update(int64_t framesDone, double audioStartMs) {
             return;
         }
         // The estimate can fall short of the show; the count stops at all of it.
-        const int64_t tenths = std::min<int64_t>(framesDone * 10 / (last + 1), 10);
+        const int64_t tenths = std::min<int64_t>(
+            (framesDone - hints_.startFrame) * 10 / std::max<int64_t>(last + 1 - hints_.startFrame, 1),
+            10);
         if (tenths > tenthsPrinted_) {
             tenthsPrinted_ = tenths;
             std::fprintf(out_, "vyx-capture: %3lld%%  %s\n", static_cast<long long>(tenths * 10),
@@ -118,7 +121,7 @@ void ProgressLine::finish(int64_t framesDone, double audioStartMs) {
 
 std::string ProgressLine::describe(int64_t framesDone, double audioStartMs) const {
     const double elapsed = std::max(elapsedSeconds(), 1e-6);
-    const double rate = double(framesDone) / elapsed;
+    const double rate = double(framesDone - hints_.startFrame) / elapsed;
     char showTime[32];
     formatMinutes(showTime, sizeof showTime, double(framesDone) / double(hints_.fps));
     char eta[32] = "?";

@@ -13,7 +13,8 @@ struct ShowLengthHints {
     int fps = 60;
     double musicSeconds = -1.0; // length of zove.ogg; negative when unknown
     double escapeAt = -1.0;     // seconds; negative never
-    int64_t frameLimit = -1;    // negative none
+    int64_t frameLimit = -1;    // frames from the start; negative none
+    int64_t startFrame = 0;     // the frame the capture starts at (--start)
 };
 
 // The music's length in seconds, read from `dataDir`'s zove.ogg; negative
@@ -30,6 +31,7 @@ public:
     // ("1024x768") names the size of what is captured.
     ProgressLine(const ShowLengthHints& hints, const std::string& pictureSize, bool terminal,
                  std::FILE* out = stderr);
+    // `framesDone` counts from the show's first frame, as frame numbers do.
     // On a terminal, redraws the line when a quarter of a second has passed
     // since the last time; elsewhere, prints a line when the frames done reach
     // a further tenth of the estimated show (none while there is no estimate).

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 OptionRule flagOption(std::function<void()> set) {
     return {OptionValue::NONE, [set](const std::optional<std::string>&) -> std::string {
@@ -92,11 +93,16 @@ namespace {
 // Decimal digits with at most one point, and at least one digit: no sign, no
 // exponent, nothing that isn't a plain number of seconds.
 bool parsePlainSeconds(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
-                       text.find_first_of("0123456789") != std::string::npos;
-    const auto result = std::from_chars(text.data(), end, value);
-    return plain && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    const bool plain = text.find_first_not_of("0123456789.") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos &&
+                       text.find('.') == text.rfind('.');
+    if (!plain) {
+        return false;
+    }
+    // strtod, as the browser's C++ library reads no floating point in from_chars.
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 } // namespace

@@ -11,19 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
-
-void resetMusicState() {
-    decodedBytes = 38794;
-    musicLevel = 0.0f;
-    fadeInRequested = false;
-    fadeInDone = false;
-    streamEnded = false;
-    musicAtEnd = false;
-    showFinished = false;
-    playbackStarted = 0;
-}
 
 class Fades : public ::testing::Test {
 protected:
@@ -149,6 +139,45 @@ TEST_F(FillAudio, DeliversTheDecoderOutputAndCountsEveryByte) {
     }
     played.resize(decoded.size());
     EXPECT_EQ(played, decoded);
+    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+}
+
+TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
+    ASSERT_EQ(stream.length, int64_t(decoded.size()));
+    const size_t whole = decoded.size() / 4096;
+    // Skipping up to each buffer, then playing the rest, gives the same bytes,
+    // the same count and the same end as playing everything.
+    for (size_t skipped : {size_t(0), size_t(1), whole / 2, whole}) {
+        SCOPED_TRACE("skipping " + std::to_string(skipped) + " buffers");
+        resetMusicState();
+        MusicPosition position;
+        for (size_t i = 0; i < skipped; ++i) {
+            skipAudio(position, stream.length, 4096);
+        }
+        EXPECT_EQ(position.delivered, int64_t(skipped * 4096));
+        EXPECT_EQ(decodedBytes, 38794 + int32_t(skipped * 4096));
+        EXPECT_FALSE(musicAtEnd);
+        ASSERT_TRUE(seekMusic(stream, position));
+        std::vector<uint8_t> played;
+        while (!musicAtEnd) {
+            const std::vector<uint8_t> buffer = fill(4096);
+            played.insert(played.end(), buffer.begin(), buffer.end());
+        }
+        played.resize(decoded.size() - skipped * 4096);
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), decoded.begin() + long(skipped * 4096)));
+        EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    }
+    // The buffer the stream ends in is the one that notes the end.
+    resetMusicState();
+    MusicPosition position;
+    for (size_t i = 0; i < whole; ++i) {
+        skipAudio(position, stream.length, 4096);
+    }
+    EXPECT_FALSE(streamEnded);
+    skipAudio(position, stream.length, 4096);
+    EXPECT_TRUE(streamEnded);
+    EXPECT_TRUE(musicAtEnd);
+    EXPECT_EQ(position.delivered, int64_t(decoded.size()));
     EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +113,37 @@ TEST_F(StbVorbisFileReads, FillEachBufferWithTheBytesLibvorbisfileGives) {
         EXPECT_LE(double(differing), MOST_DIFFERING_SHARE * double(expected.samples.size()))
             << differing << " samples differ";
     }
+}
+
+TEST_F(StbVorbisFileReads, TellTheLengthAndReadOnFromASeekAsLibvorbisfileDoes) {
+    OggVorbis_File expected;
+    ASSERT_EQ(ov_open(std::fopen(ogg_.c_str(), "rb"), &expected, nullptr, 0), 0);
+    StbVorbisFile actual;
+    ASSERT_EQ(stbVorbisOpen(std::fopen(ogg_.c_str(), "rb"), &actual), 0);
+    constexpr long long TOTAL = 3 * 44100; // the fixture's 3 s
+    EXPECT_EQ(ov_pcm_total(&expected, -1), TOTAL);
+    EXPECT_EQ(stbVorbisPcmTotal(&actual), TOTAL);
+    // The start, inside the first frames, mid-stream off any frame boundary,
+    // a moment before the end, and the very end.
+    for (long long sample : {0LL, 1000LL, 66151LL, TOTAL - 777, TOTAL}) {
+        SCOPED_TRACE("sample " + std::to_string(sample));
+        ASSERT_EQ(ov_pcm_seek(&expected, sample), 0);
+        ASSERT_EQ(stbVorbisPcmSeek(&actual, sample), 0);
+        const Stream want = fillBuffers(&expected, ov_read, {4096});
+        const Stream got = fillBuffers(&actual, stbVorbisRead, {4096});
+        EXPECT_EQ(want.samples.size(), size_t(TOTAL - sample) * 2);
+        EXPECT_EQ(got.fills, want.fills);
+        ASSERT_EQ(got.samples.size(), want.samples.size());
+        int worst = 0;
+        for (size_t i = 0; i < want.samples.size(); ++i) {
+            worst = std::max(worst, std::abs(got.samples[i] - want.samples[i]));
+        }
+        EXPECT_LE(worst, SAMPLE_TOLERANCE);
+    }
+    EXPECT_EQ(stbVorbisPcmSeek(&actual, TOTAL + 1), OV_EINVAL);
+    EXPECT_EQ(stbVorbisPcmSeek(&actual, -1), OV_EINVAL);
+    ov_clear(&expected);
+    stbVorbisClear(&actual);
 }
 
 TEST_F(StbVorbisFileReads, RefusesABufferWithNoRoomForASampleFrameAsLibvorbisfileDoes) {

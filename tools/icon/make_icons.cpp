@@ -5,7 +5,7 @@
 //   vyx_make_icons DATA_DIR OUT_DIR SIZE...   writes OUT_DIR/vyx-SIZE.png
 #include "assets/assets.h"
 #include "capture/png_file.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>

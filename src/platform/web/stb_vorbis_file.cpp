@@ -81,3 +81,37 @@ int stbVorbisClear(StbVorbisFile* vf) {
     *vf = StbVorbisFile();
     return 0;
 }
+
+long long stbVorbisPcmTotal(StbVorbisFile* vf) {
+    if (vf->decoder == nullptr) {
+        return VORBIS_EINVAL;
+    }
+    return stb_vorbis_stream_length_in_samples(vf->decoder);
+}
+
+int stbVorbisPcmSeek(StbVorbisFile* vf, long long sample) {
+    const long long total = stbVorbisPcmTotal(vf);
+    if (total < 0 || sample < 0 || sample > total) {
+        return VORBIS_EINVAL;
+    }
+    if (total == 0) {
+        vf->frameSamples = vf->frameRead = 0;
+        return 0;
+    }
+    // The frame that holds the sample (the last one for the very end) is
+    // decoded whole; the reads then start inside it.
+    const long long inside = sample < total ? sample : total - 1;
+    if (!stb_vorbis_seek_frame(vf->decoder, unsigned(inside))) {
+        return VORBIS_EINVAL;
+    }
+    const int frameStart = stb_vorbis_get_sample_offset(vf->decoder);
+    if (frameStart < 0) {
+        return VORBIS_EINVAL;
+    }
+    vf->frameSamples = stb_vorbis_get_frame_float(vf->decoder, nullptr, &vf->frame);
+    vf->frameRead = int(sample - frameStart);
+    if (vf->frameRead > vf->frameSamples) {
+        vf->frameRead = vf->frameSamples;
+    }
+    return 0;
+}

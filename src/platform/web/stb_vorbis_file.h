@@ -1,4 +1,4 @@
-// libvorbisfile's open, read and clear, as the music code calls them, over
+// libvorbisfile's open, read, length, seek and clear, as the music code calls them, over
 // stb_vorbis: the browser build has no libvorbisfile. Plain C++ so that the
 // desktop tests can hold it against libvorbisfile itself.
 #pragma once
@@ -32,3 +32,9 @@ long stbVorbisRead(StbVorbisFile* vf, char* buffer, int length, int bigEndian, i
                    int isSigned, int* bitstream);
 // As ov_clear: releases the decoder and closes the file. Returns 0.
 int stbVorbisClear(StbVorbisFile* vf);
+// As ov_pcm_total: the stream's length in sample frames, or VORBIS_EINVAL.
+long long stbVorbisPcmTotal(StbVorbisFile* vf);
+// As ov_pcm_seek: the next read starts at sample frame `sample` (0 to the
+// length, the length leaving nothing to read). 0, or VORBIS_EINVAL when the
+// stream can't be put there.
+int stbVorbisPcmSeek(StbVorbisFile* vf, long long sample);

@@ -24,3 +24,12 @@ inline long ov_read(OggVorbis_File* vf, char* buffer, int length, int bigEndian,
 }
 
 inline int ov_clear(OggVorbis_File* vf) { return stbVorbisClear(vf); }
+
+using ogg_int64_t = long long;
+
+// The whole stream's length (every bitstream: there is only one).
+inline ogg_int64_t ov_pcm_total(OggVorbis_File* vf, int) { return stbVorbisPcmTotal(vf); }
+
+inline int ov_pcm_seek(OggVorbis_File* vf, ogg_int64_t sample) {
+    return stbVorbisPcmSeek(vf, sample);
+}
