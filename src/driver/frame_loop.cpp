@@ -126,9 +126,7 @@ void applyControls(const platform::Input& input) {
 void observeShow(ShowObserver newObserver) { observer = std::move(newObserver); }
 
 void SpeedMeter::restart(uint32_t now) {
-    windowStart = now;
-    windowFrames = 0;
-    started = true;
+    *this = SpeedMeter{now, 0, true};
 }
 
 float SpeedMeter::measure(uint32_t now, float current) {

@@ -160,13 +160,13 @@ void resetMusicState() {
 
 void skipAudio(MusicPosition& position, int64_t length, int len) {
     const int64_t left = length - position.delivered;
-    const int filled = left < len ? int(left > 0 ? left : 0) : len;
-    position.delivered += filled;
-    if (filled < len) { // the decoder would have reported the end in this buffer
+    const int skipped = left < len ? int(left > 0 ? left : 0) : len;
+    position.delivered += skipped;
+    if (skipped < len) { // the decoder would have reported the end in this buffer
         streamEnded = true;
         musicAtEnd = true;
     }
-    decodedBytes += filled;
+    decodedBytes += skipped;
 }
 
 bool seekMusic(MusicStream& stream, const MusicPosition& position) {
