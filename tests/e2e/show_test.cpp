@@ -37,32 +37,16 @@ protected:
                                                        dir.path(), env);
     }
 
-    // Polls the screen until it shows something or `seconds` pass.
     bool waitForPicture(double seconds) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000.0));
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (support::brightestPixel(xvfb->display()) > DARK) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return support::waitForPicture(xvfb->display(), DARK, seconds);
     }
 
-    // Waits until the show's window is there to take key presses.
     void waitForWindow() {
-        const support::ProcessResult found =
-            support::runProcess({"/usr/bin/xdotool", "search", "--sync", "--name", "OpenGL/SDL"},
-                                dir.path(), {{"DISPLAY", xvfb->display()}}, 30.0);
-        ASSERT_EQ(found.status, 0) << "the window never appeared";
+        ASSERT_TRUE(support::waitForWindow(xvfb->display(), "OpenGL/SDL"))
+            << "the window never appeared";
     }
 
-    void pressEscape() {
-        const support::ProcessResult key = support::runProcess(
-            {"/usr/bin/xdotool", "key", "Escape"}, dir.path(), {{"DISPLAY", xvfb->display()}});
-        ASSERT_EQ(key.status, 0) << key.err;
-    }
+    void pressEscape() { ASSERT_TRUE(support::pressKey(xvfb->display(), "Escape")); }
 
     // What the device played from the first buffer of music on: the disk
     // driver also records the silence it played while the device was paused.

@@ -2,10 +2,14 @@
 // or full-screen.
 #include "support/screen.h"
 
+#include "support/process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace support {
 
@@ -86,6 +90,28 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
     }
     XCloseDisplay(connection);
     return windows;
+}
+
+bool waitForPicture(const std::string& display, int dark, double seconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000.0));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (brightestPixel(display) > dark) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool waitForWindow(const std::string& display, const std::string& name, double seconds) {
+    return runProcess({"/usr/bin/xdotool", "search", "--sync", "--name", name}, "/",
+                      {{"DISPLAY", display}}, seconds)
+               .status == 0;
+}
+
+bool pressKey(const std::string& display, const std::string& key) {
+    return runProcess({"/usr/bin/xdotool", "key", key}, "/", {{"DISPLAY", display}}).status == 0;
 }
 
 } // namespace support

@@ -35,4 +35,14 @@ struct TopLevelWindow {
 // Every top-level window of the display, bottom of the stack first.
 std::vector<TopLevelWindow> topLevelWindows(const std::string& display);
 
+// Polls the display until a pixel is brighter than `dark`; false when
+// `seconds` pass first.
+bool waitForPicture(const std::string& display, int dark, double seconds);
+// Waits until a window named `name` is on the display to take key presses;
+// false when `seconds` pass first.
+bool waitForWindow(const std::string& display, const std::string& name, double seconds = 30.0);
+// Presses and releases `key` (an X key name: "Escape", "space", "Right") on
+// the display; false when xdotool fails.
+bool pressKey(const std::string& display, const std::string& key);
+
 } // namespace support

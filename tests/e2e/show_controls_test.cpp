@@ -1,0 +1,157 @@
+// The viewer's controls on the real vyx under Xvfb, with SDL's disk audio
+// driver recording what the device played: Space holds the picture and the
+// sound and lets them go on where they stopped; Right jumps the music 10 s on;
+// and --start refuses a time it can't use before anything is opened.
+#include "support/fixtures.h"
+#include "support/process.h"
+#include "support/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr size_t BUFFER_BYTES = 4096;
+constexpr int DARK = 8;
+// 4096 bytes of 16-bit stereo at 44100 Hz.
+constexpr double BUFFER_SECONDS = 1024.0 / 44100.0;
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));
+}
+
+class Controls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { xvfb = new support::Xvfb(); }
+    static void TearDownTestSuite() { delete xvfb; }
+
+    void SetUp() override {
+        support::copyShowData(dir.path());
+        support::writeTestOgg(dir.file("zove.ogg"), 40.0);
+        decoded = support::decodeOgg(dir.file("zove.ogg"));
+    }
+
+    // The show, with the disk driver playing a buffer every 23 ms: about as
+    // fast as a sound card would.
+    std::unique_ptr<support::ChildProcess> start() {
+        auto show = std::make_unique<support::ChildProcess>(
+            std::vector<std::string>{VYX_BINARY}, dir.path(),
+            support::showEnvironment(xvfb->display(), dir.file("audio.raw"), 23));
+        EXPECT_TRUE(support::waitForWindow(xvfb->display(), "OpenGL/SDL"));
+        EXPECT_TRUE(support::waitForPicture(xvfb->display(), DARK, 60.0)) << "the fade-in";
+        return show;
+    }
+
+    void press(const std::string& key) { EXPECT_TRUE(support::pressKey(xvfb->display(), key)); }
+
+    std::string played() const { return support::readFile(dir.file("audio.raw")); }
+
+    // Which buffer of the music each buffer the device played is, in order;
+    // silent buffers and those no buffer of the music matches (scaled by the
+    // fade-out) are left out.
+    std::vector<size_t> musicBuffers(const std::string& raw) const {
+        std::vector<size_t> indices;
+        for (size_t at = 0; at + BUFFER_BYTES <= raw.size(); at += BUFFER_BYTES) {
+            if (std::all_of(raw.begin() + long(at), raw.begin() + long(at + BUFFER_BYTES),
+                            [](char b) { return b == 0; })) {
+                continue;
+            }
+            for (size_t index = 0; (index + 1) * BUFFER_BYTES <= decoded.size(); ++index) {
+                if (std::memcmp(raw.data() + at, decoded.data() + index * BUFFER_BYTES,
+                                BUFFER_BYTES) == 0) {
+                    indices.push_back(index);
+                    break;
+                }
+            }
+        }
+        return indices;
+    }
+
+    static support::Xvfb* xvfb;
+    support::TempDir dir;
+    std::vector<uint8_t> decoded;
+};
+
+support::Xvfb* Controls::xvfb = nullptr;
+
+TEST_F(Controls, SpaceHoldsPictureAndSoundAndLetsThemGoOnWhereTheyStopped) {
+    auto show = start();
+    sleepSeconds(1.0);
+    press("space");
+    sleepSeconds(0.7); // the device's last buffers of music play out
+    const support::ScreenImage before = support::grabScreen(xvfb->display());
+    const size_t heldFrom = played().size();
+    sleepSeconds(1.0);
+    const support::ScreenImage after = support::grabScreen(xvfb->display());
+    const std::string held = played();
+    ASSERT_GT(before.width, 0);
+    EXPECT_TRUE(before.rgb == after.rgb) << "the picture holds still";
+    EXPECT_GT(held.size(), heldFrom + 20 * BUFFER_BYTES) << "the device plays on";
+    EXPECT_TRUE(std::all_of(held.begin() + long(heldFrom), held.end(), [](char b) { return b == 0; }))
+        << "in silence";
+
+    press("space");
+    sleepSeconds(1.0);
+    press("Escape");
+    const support::ProcessResult result = show->wait(60.0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<size_t> music = musicBuffers(played());
+    ASSERT_GT(music.size(), 80u);
+    for (size_t i = 1; i < music.size(); ++i) {
+        ASSERT_EQ(music[i], music[i - 1] + 1) << "the music goes on where it stopped, buffer " << i;
+    }
+    const support::ScreenImage moving = support::grabScreen(xvfb->display());
+    EXPECT_FALSE(moving.rgb == after.rgb) << "the picture moved on again";
+}
+
+TEST_F(Controls, RightJumpsTheMusicTenSecondsOn) {
+    auto show = start();
+    sleepSeconds(1.0);
+    press("Right");
+    sleepSeconds(1.5);
+    press("Escape");
+    const support::ProcessResult result = show->wait(60.0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<size_t> music = musicBuffers(played());
+    ASSERT_GT(music.size(), 80u);
+    std::vector<long> jumps;
+    for (size_t i = 1; i < music.size(); ++i) {
+        if (music[i] != music[i - 1] + 1) {
+            jumps.push_back(long(music[i]) - long(music[i - 1]));
+        }
+    }
+    ASSERT_EQ(jumps.size(), 1u) << "one jump, where Right was pressed";
+    // 10 s of music is 430.7 buffers; the show's idea of its own time and the
+    // device's may differ by a few hundred milliseconds under load.
+    EXPECT_NEAR(double(jumps[0]) * BUFFER_SECONDS, 10.0, 1.5);
+}
+
+TEST_F(Controls, StartRefusesATimeItCantUseBeforeOpeningAnything) {
+    const struct {
+        std::string value;
+        std::string message;
+    } cases[] = {
+        {"abc", "vyx: --start needs a time of the show, in seconds (200) or minutes and seconds "
+                "(3:20), not 'abc' (see vyx --help)\n"},
+        {"-3", "vyx: --start needs a time of the show, in seconds (200) or minutes and seconds "
+               "(3:20), not '-3' (see vyx --help)\n"},
+        // 40 s of music from 1.5 s.
+        {"0:42", "vyx: --start 0:42.00 is past the end of the music at 0:41.50\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const support::ProcessResult result = support::runProcess(
+            {VYX_BINARY, "--start", c.value}, dir.path(),
+            support::showEnvironment(xvfb->display(), dir.file("audio.raw")));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(support::withoutDiskNotice(result.err), c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "no device opened";
+    }
+}
+
+} // namespace
