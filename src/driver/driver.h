@@ -58,6 +58,7 @@ struct ShowScreen {
     DisplayMode mode = DisplayMode::MODE_SWITCH;
     int width = 1024; // the window's size; DESKTOP asks the host for the desktop's
     int height = 768;
+    bool sizeGiven = true; // a WINDOW without: see defaultWindowSize
 };
 
 // Exit status of a window the desktop can't hold, a mistake in the options.
@@ -94,6 +95,12 @@ struct PixelRect {
 // narrower than 4:3 and as high as it otherwise. A pixel left over by the
 // centring goes to the right or top bar.
 PixelRect fitPicture(int width, int height);
+
+// The window --window opens with no size given on a desktop of desktopWidth x
+// desktopHeight: 1024x768 when that fits with room for the window's frame and
+// the desktop's panels, otherwise the largest 4:3 window that does. False
+// when not even the smallest window (MIN_WINDOW_WIDTH x MIN_WINDOW_HEIGHT) does.
+bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
 
 // Sets the fixed projection and camera for a width x height target, with the
 // picture in its fitted viewport; every drawing routine draws on it. Where the

@@ -2,6 +2,8 @@
 // draws into, and the black bars around it.
 #include "driver/driver.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -79,4 +81,22 @@ void clearBars() {
     const PixelRect& picture = frame.picture;
     glScissor(picture.x, picture.y, picture.width, picture.height);
     glClearColor(showColour[0], showColour[1], showColour[2], showColour[3]);
+}
+
+bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
+    // A title bar and borders, and room for a panel or two.
+    constexpr int FRAME_ROOM_WIDTH = 32;
+    constexpr int FRAME_ROOM_HEIGHT = 96;
+    const int roomWidth = desktopWidth - FRAME_ROOM_WIDTH;
+    const int roomHeight = desktopHeight - FRAME_ROOM_HEIGHT;
+    width = 1024;
+    height = 768;
+    if (width <= roomWidth && height <= roomHeight) {
+        return true;
+    }
+    // Whole 4:3 steps, so that the picture fills the window without bars.
+    const int steps = std::max(0, std::min(roomWidth / 4, roomHeight / 3));
+    width = 4 * steps;
+    height = 3 * steps;
+    return width >= MIN_WINDOW_WIDTH && height >= MIN_WINDOW_HEIGHT;
 }

@@ -90,6 +90,11 @@ bool windowSize(const ShowScreen& screen, int& width, int& height, int& status) 
         height = desktopHeight;
         return true;
     }
+    if (known && !screen.sizeGiven &&
+        !defaultWindowSize(desktopWidth, desktopHeight, width, height)) {
+        width = MIN_WINDOW_WIDTH;
+        height = MIN_WINDOW_HEIGHT;
+    }
     if (known && (width > desktopWidth || height > desktopHeight)) {
         std::fprintf(stderr, "vyx: a %dx%d window is larger than the desktop (%dx%d)\n", width,
                      height, desktopWidth, desktopHeight);

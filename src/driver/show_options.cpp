@@ -41,7 +41,8 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
               if (std::string clash = mode.choose("--window"); !clash.empty()) {
                   return clash;
               }
-              ShowScreen window{DisplayMode::WINDOW}; // 1024x768 unless given
+              ShowScreen window{DisplayMode::WINDOW}; // fitted to the desktop unless given
+              window.sizeGiven = value.has_value();
               if (value && !parseSize(*value, window.width, window.height)) {
                   return "needs a size WIDTHxHEIGHT such as 1280x720, not " + quoted(*value);
               }
@@ -91,8 +92,9 @@ std::string showHelpText(const std::string& dataDir) {
            "\n"
            "With no option the show takes the whole screen at 1024x768, switching the\n"
            "display to that mode.\n"
-           "  --window[=WxH]  play in a framed window, 1024x768 unless given, from\n"
-           "                  320x240 up to the desktop's size\n"
+           "  --window[=WxH]  play in a framed window, from 320x240 up to the desktop's\n"
+           "                  size; without a size 1024x768, or on a smaller desktop the\n"
+           "                  largest 4:3 window that fits it with its frame\n"
            "  --desktop       take the whole screen at the desktop's own resolution,\n"
            "                  without changing the display mode\n"
            "  --start TIME    start the show at TIME, in seconds (200) or minutes and\n"

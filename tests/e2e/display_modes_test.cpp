@@ -214,4 +214,17 @@ TEST_F(OnScreen, AWindowLargerThanTheDesktopIsRefusedWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "no audio was opened";
 }
 
+TEST_F(OnScreen, AWindowWithNoSizeFitsASmallDesktopWithRoomForItsFrame) {
+    const support::Xvfb xvfb(1280, 720);
+    auto show = start(xvfb, {"--window"});
+    const support::TopLevelWindow window = showWindow(xvfb);
+    ASSERT_EQ(window.name, CAPTION) << "the window never appeared";
+    // 720 less 96 for the frame and panels leaves 624 = 3 x 208 rows.
+    EXPECT_EQ(window.width, 832);
+    EXPECT_EQ(window.height, 624);
+    pressEscape(xvfb);
+    const support::ProcessResult result = show->wait(60.0);
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 } // namespace

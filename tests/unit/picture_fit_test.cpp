@@ -95,3 +95,29 @@ TEST(PictureFit, EverySizeGivesAPictureInsideFullOnOneSideAndCentred) {
 }
 
 } // namespace
+
+TEST(DefaultWindow, TakesTheUsualSizeWhereItFitsAndTheLargest4By3WindowElsewhere) {
+    // Room is kept for a frame and panels: 32 pixels across and 96 down.
+    const struct {
+        int desktopWidth, desktopHeight;
+        bool fits;
+        int width, height;
+    } cases[] = {
+        {1920, 1080, true, 1024, 768},
+        {1280, 1024, true, 1024, 768},
+        {1056, 864, true, 1024, 768}, // just room for it
+        {1055, 864, true, 1020, 765}, // a pixel short across: 1023 / 4 = 255 steps
+        {1280, 720, true, 832, 624},  // a laptop: (720 - 96) / 3 = 208 steps
+        {1280, 700, true, 804, 603},  // 604 / 3 = 201 steps
+        {640, 480, true, 512, 384},
+        {352, 336, true, 320, 240},   // the smallest window, just
+        {351, 336, false, 316, 237},  // not even that
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
+        int width = 0, height = 0;
+        EXPECT_EQ(defaultWindowSize(c.desktopWidth, c.desktopHeight, width, height), c.fits);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
