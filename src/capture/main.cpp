@@ -47,7 +47,7 @@ std::string startProblem(const CaptureOptions& options, const std::string& dataD
     if (options.startSeconds <= 0.0 || music < 0.0) {
         return ""; // a music file that can't be read is the show's to report
     }
-    const double end = playbackStartSeconds() + music;
+    const double end = musicEndSeconds(music);
     if (options.startSeconds > end) {
         return "--start " + formatShowTime(options.startSeconds) +
                " is past the end of the music at " + formatShowTime(end);

@@ -152,6 +152,12 @@ double seekFrameRate();
 int64_t seekFrameAt(double seconds);
 // Show time at which the start gate lets the music begin on that clock.
 double playbackStartSeconds();
+// Show time at which music of `musicSeconds` ends on that clock: the latest
+// --start.
+double musicEndSeconds(double musicSeconds);
+// musicEndSeconds of the show's music (0 when its length is unknown): the end
+// of a seek bar.
+double showLengthSeconds();
 // Brings the show to `frame` (or, past the end of the music, to the frame
 // after the music ended, where the fade-out begins); a host on a fixed clock
 // moves its clock there too. Returns the frame reached; -1, with nothing

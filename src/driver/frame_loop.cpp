@@ -183,6 +183,7 @@ bool runFrame() {
         streamEnded = true;
     }
     applyControls(input);
+    platform::showPosition(position.showMs / 1000.0, showLengthSeconds());
     if (position.paused) {
         passFrame(FramePass::DRAW_ONLY, 0);
         platform::swapBuffers();

@@ -110,8 +110,7 @@ bool startWithinMusic(const MusicStream& music, double startSeconds, int& status
     if (music.length < 0) {
         std::fprintf(stderr, "vyx: --start needs the music's length, which its file doesn't give\n");
     } else {
-        const double end = playbackStartSeconds() +
-                           double(music.length) / double(platform::AUDIO_BYTES_PER_SECOND);
+        const double end = showLengthSeconds();
         if (startSeconds <= end) {
             return true;
         }

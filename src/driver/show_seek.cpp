@@ -50,6 +50,16 @@ double playbackStartSeconds() {
     }
 }
 
+double musicEndSeconds(double musicSeconds) {
+    return playbackStartSeconds() + musicSeconds;
+}
+
+double showLengthSeconds() {
+    const int64_t length = showMusic().length;
+    return length < 0 ? 0.0
+                      : musicEndSeconds(double(length) / double(platform::AUDIO_BYTES_PER_SECOND));
+}
+
 int64_t seekShow(int64_t frame) {
     const double frameMs = 1000.0 / seekFrameRate();
     const MusicStream& music = showMusic();

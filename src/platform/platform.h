@@ -94,6 +94,11 @@ std::FILE* openDataFile(const char* name, const char* mode);
 uint32_t milliseconds();
 void wait(uint32_t ms);
 
+// Where the show stands, each frame: `seconds` of show time out of
+// `lengthSeconds` (up to the end of the music), for a host that shows a seek
+// bar; the others ignore it.
+void showPosition(double seconds, double lengthSeconds);
+
 // Frames a second of the host's fixed frame clock, one frame per swap (the
 // headless host, the browser page's check clock); 0 for a host on the real
 // clock.

@@ -217,6 +217,8 @@ uint32_t milliseconds() {
 
 void wait(uint32_t ms) { host.waitedMs += ms; }
 
+void showPosition(double, double) {}
+
 double fixedFrameRate() { return host.settings.framesPerSecond; }
 
 void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {

@@ -102,6 +102,9 @@ Input pollInput() {
 uint32_t milliseconds() { return SDL_GetTicks(); }
 void wait(uint32_t ms) { SDL_Delay(ms); }
 
+// A window has no seek bar: the keys are the controls.
+void showPosition(double, double) {}
+
 double fixedFrameRate() { return 0.0; }
 // The real clock and SDL's device go on as they are; the show repositions the decoder.
 void seekFrameClock(int64_t, double, int64_t) {}

@@ -202,6 +202,17 @@ uint32_t milliseconds() {
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
+// The page draws its seek bar from this.
+void showPosition(double seconds, double lengthSeconds) {
+    EM_ASM(
+        {
+            if (Module.onShowPosition) {
+                Module.onShowPosition($0, $1);
+            }
+        },
+        seconds, lengthSeconds);
+}
+
 double fixedFrameRate() { return fixedClockFrames > 0 ? 1000.0 / FIXED_FRAME_MS : 0.0; }
 
 void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
