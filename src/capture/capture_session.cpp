@@ -35,7 +35,9 @@ CaptureSession::CaptureSession(const CaptureOptions& options, const OutputPlan& 
       writer_(options, plan, staged, times_),
       pipeline_(FRAME_BUFFERS, [this](CapturedFrame& frame, std::string& error) {
           return writer_.write(frame, error);
-      }) {}
+      }) {
+    times_.startAt(startFrame_);
+}
 
 bool CaptureSession::open(std::string& error) {
     for (const PlannedFile& file : plan_.files()) {

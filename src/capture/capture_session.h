@@ -47,6 +47,8 @@ public:
     ShowScreen screen() const;
 
     int64_t framesRun() const;
+    // The frame the run began at: 0, or where --start put it.
+    int64_t startFrame() const { return startFrame_; }
     // The stop signal the run ended on at a frame boundary; 0 when none.
     int stoppedBy() const { return stoppedBy_; }
 

@@ -99,20 +99,27 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
         return failWith(problem);
     }
     const double seconds = double(session.framesRun()) / double(options.fps);
+    const long long written = static_cast<long long>(session.framesRun() - session.startFrame());
     if (const int signal = session.stoppedBy(); signal != 0) {
         std::fprintf(stderr,
                      "vyx-capture: stopped by %s after frame %lld (%.2f s of show); "
                      "%lld frames written to %s\n",
                      stop_signals::name(signal), static_cast<long long>(session.framesRun() - 1),
-                     seconds, static_cast<long long>(session.framesRun()), outDir.c_str());
+                     seconds, written, outDir.c_str());
         return 128 + signal;
     }
     for (double missed : plan.missedTimes(session.framesRun())) {
         std::fprintf(stderr, "vyx-capture: no frame at %g s: the show ended at %.2f s\n", missed,
                      seconds);
     }
-    std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s of show) written to %s\n",
-                 static_cast<long long>(session.framesRun()), seconds, outDir.c_str());
+    if (session.startFrame() > 0) {
+        std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s to %.2f s of show) written to %s\n",
+                     written, double(session.startFrame()) / double(options.fps), seconds,
+                     outDir.c_str());
+    } else {
+        std::fprintf(stderr, "vyx-capture: %lld frames (%.2f s of show) written to %s\n", written,
+                     seconds, outDir.c_str());
+    }
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // stages nothing but a few clock readings.
 #include "capture/stage_times.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 
@@ -23,12 +25,13 @@ bool StageTimes::close(int64_t frameCount, std::string& error) {
         "frame\tscene\tstart_ms\trender_ms\treadback_ms\twait_ms\tconvert_ms\tpng_ms\tpipe_ms\n";
     file_.write(header, sizeof header - 1);
     std::lock_guard<std::mutex> lock(mutex_);
-    frames_.resize(size_t(frameCount));
-    for (size_t frame = 0; frame < frames_.size(); ++frame) {
-        const FrameTimes& t = frames_[frame];
+    frames_.resize(size_t(std::max<int64_t>(frameCount - first_, 0)));
+    for (size_t index = 0; index < frames_.size(); ++index) {
+        const FrameTimes& t = frames_[index];
         char line[256];
         const int length = std::snprintf(
-            line, sizeof line, "%zu\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame,
+            line, sizeof line, "%lld\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+            static_cast<long long>(first_ + int64_t(index)),
             t.scene, t.startMs, t.renderMs, t.readbackMs, t.waitMs, t.convertMs, t.pngMs, t.pipeMs);
         file_.write(line, size_t(length));
     }

@@ -30,6 +30,8 @@ class StageTimes {
 public:
     // Records are kept only once a file is open.
     bool open(const std::string& path, const std::string& name, std::string& error);
+    // The first frame recorded (a capture's --start); 0 unless set.
+    void startAt(int64_t frame) { first_ = frame; }
     bool isOpen() const { return file_.isOpen(); }
     // Changes `frame`'s record under the lock; safe from any thread.
     template <typename Change> void update(int64_t frame, Change change) {
@@ -37,16 +39,18 @@ public:
             return;
         }
         std::lock_guard<std::mutex> lock(mutex_);
-        if (frames_.size() <= size_t(frame)) {
-            frames_.resize(size_t(frame) + 1);
+        const size_t index = size_t(frame - first_);
+        if (frames_.size() <= index) {
+            frames_.resize(index + 1);
         }
-        change(frames_[size_t(frame)]);
+        change(frames_[index]);
     }
-    // Writes one line per frame up to `frameCount` and closes; false with the
-    // reason in `error`.
+    // Writes one line per frame from the first up to `frameCount` (counted
+    // from the show's first frame) and closes; false with the reason in `error`.
     bool close(int64_t frameCount, std::string& error);
 
 private:
+    int64_t first_ = 0;
     OutputFile file_;
     std::mutex mutex_;
     std::vector<FrameTimes> frames_;

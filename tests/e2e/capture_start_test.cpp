@@ -68,7 +68,9 @@ TEST(CaptureStart, FramesAreTheWholeShowsFromTheStartFrameOnByteForByte) {
     const Captures& c = captures();
     ASSERT_EQ(c.wholeRun.status, 0) << c.wholeRun.err;
     ASSERT_EQ(c.startedRun.status, 0) << c.startedRun.err;
-    EXPECT_NE(c.startedRun.err.find("120 frames"), std::string::npos) << c.startedRun.err;
+    EXPECT_NE(c.startedRun.err.find("vyx-capture: 120 frames (200.00 s to 202.00 s of show)"),
+              std::string::npos)
+        << c.startedRun.err;
     for (int64_t frame = 0; frame < END_FRAME; frame += 30) {
         const std::string name = frameName(frame);
         SCOPED_TRACE(name);

@@ -36,8 +36,9 @@ if (!webDir || !captureDir || checks.length === 0 || checks.some((c) => !c.valid
   process.exit(2);
 }
 
-// Clicks the seek bar where it names `seconds`: the mouse brings the bar up,
-// and the click lands at the fraction of its width that the time is of the
+// Clicks the seek bar where it names `seconds`, a whole second (the bar takes
+// its clicks to the second): the mouse brings the bar up, and the click lands
+// on the pixel nearest the fraction of its width that the time is of the
 // show's length (which the page gives once the show runs).
 async function seekByBar(page, seconds) {
   const start = Date.now();
@@ -51,7 +52,7 @@ async function seekByBar(page, seconds) {
   const box = await evaluate(page,
     'JSON.stringify(document.getElementById("track").getBoundingClientRect())');
   const { left, top, width, height } = JSON.parse(box);
-  await clickAt(page, left + (seconds / length) * width, top + height / 2);
+  await clickAt(page, Math.round(left + (seconds / length) * width), Math.round(top + height / 2));
 }
 
 // The share of pixels whose channels differ by more than PIXEL_TOLERANCE,
