@@ -97,7 +97,7 @@ FfmpegPipe::~FfmpegPipe() {
 }
 
 bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
-                       std::string& error) {
+                       const VideoEncoding& encoding, std::string& error) {
     path_ = path;
     failure_.clear();
     stalled_ = false;
@@ -137,7 +137,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         "-f", "s16le", "-ar", audioRate, "-ac", audioChannels, "-thread_queue_size", "256",
         "-i", audioInput,
         "-map", "0:v", "-map", "1:a",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-c:v", "libx264", "-preset", encoding.preset, "-crf", std::to_string(encoding.crf),
+        "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
         // The file has a temporary name until it is complete: the format can't come from it.
         "-f", "mp4", path};

@@ -17,6 +17,13 @@ extern const char* const FFMPEG_MISSING;
 // ended, without writing to its file, before it counts as stalled.
 constexpr int FFMPEG_STALL_SECONDS = 30;
 
+// How x264 encodes the video: the quality it keeps (CRF, 0 lossless to 51)
+// and how long it may take to keep it (a preset, "ultrafast" to "placebo").
+struct VideoEncoding {
+    int crf = 18;
+    std::string preset = "veryfast";
+};
+
 // True when `program` is an executable file in one of PATH's folders.
 bool programInPath(const std::string& program);
 
@@ -29,10 +36,12 @@ public:
     FfmpegPipe& operator=(const FfmpegPipe&) = delete;
 
     // Starts ffmpeg writing an MP4 to `path` (whatever its name) from frames
-    // of width x height at `fps`; false with the reason in `error`, with no
+    // of width x height at `fps`, encoded as `encoding` says; false with the
+    // reason in `error`, with no
     // child left and no descriptor of ours left open. The messages here never
     // name the file: the caller knows it by its final name.
-    bool start(const std::string& path, int width, int height, int fps, std::string& error);
+    bool start(const std::string& path, int width, int height, int fps,
+               const VideoEncoding& encoding, std::string& error);
     // One frame of RGB rows, top first, and the interleaved 16-bit stereo
     // samples up to its end; false once ffmpeg has stopped reading or has
     // taken nothing for FFMPEG_STALL_SECONDS.

@@ -18,6 +18,11 @@ bool FrameWriter::write(CapturedFrame& frame, std::string& error) {
         shrinkFrame(pixels, options_.width, options_.height, options_.supersample, shrunk_.data());
         pixels = shrunk_.data();
     }
+    if (options_.smooth) {
+        smoothed_.resize(size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES);
+        edgeFilter_.apply(pixels, options_.width, options_.height, smoothed_.data());
+        pixels = smoothed_.data();
+    }
     frameToPicture(pixels, options_.width, options_.height, picture_);
     times.convertMs = wallClockMs() - start;
     bool written = true;
@@ -45,7 +50,8 @@ bool FrameWriter::writeVideoFrame(const CapturedFrame& frame, std::string& error
     if (!ffmpegRunning_) {
         std::string problem;
         ffmpegRunning_ =
-            ffmpeg_.start(videoPath_, options_.width, options_.height, options_.fps, problem);
+            ffmpeg_.start(videoPath_, options_.width, options_.height, options_.fps,
+                          {options_.crf, options_.preset}, problem);
         if (!ffmpegRunning_) {
             error = "cannot write " + videoName_ + ": " + problem;
             return false;

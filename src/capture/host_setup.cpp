@@ -7,6 +7,7 @@ platform::headless::Settings hostSettings(const CaptureOptions& options) {
     settings.framesPerSecond = double(options.fps);
     settings.softwareRendering = !options.gpu;
     settings.supersample = options.supersample;
+    settings.samples = options.samples;
     if (options.escapeAt >= 0.0) {
         settings.escapeAtFrame = firstFrameAtOrAfter(options.escapeAt, options.fps);
     }
@@ -24,6 +25,9 @@ std::string drawingProblem(const CaptureOptions& options) {
     if (options.supersample > 1) {
         frames += " (" + std::to_string(options.width) + "x" + std::to_string(options.height) +
                   " supersampled " + std::to_string(options.supersample) + " times)";
+    }
+    if (options.samples > 1) {
+        frames += " of " + std::to_string(options.samples) + " samples a pixel";
     }
     return "the headless GL cannot draw " + frames + ": " + platform::lastError();
 }

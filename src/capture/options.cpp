@@ -9,15 +9,32 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 constexpr int MAX_FPS = 1000;
+// x264's scale: 0 lossless, 51 the smallest file.
+constexpr int MAX_CRF = 51;
+// x264's presets, fastest first.
+constexpr std::string_view X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster",
+                                             "fast",      "medium",    "slow",     "slower",
+                                             "veryslow",  "placebo"};
+// Far above what any GL offers; the GL itself refuses a count it lacks.
+constexpr int MAX_SAMPLES = 64;
 // The picture's size: even, for the video's colour format, which halves both.
 constexpr int MIN_SIDE = 16;
 constexpr int MAX_SIDE = 16384;
 // A day of show time is far past any show, and keeps every frame number exact.
 constexpr double MAX_SECONDS = 24.0 * 60.0 * 60.0;
+
+std::string presetList() {
+    std::string list;
+    for (std::string_view preset : X264_PRESETS) {
+        list += (list.empty() ? "" : ", ") + std::string(preset);
+    }
+    return list;
+}
 
 bool parseSeconds(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
@@ -101,6 +118,19 @@ OptionTable optionTable(CaptureOptions& o) {
         {"--size", valueOption([&](const std::string& text) { return setSize(text, o); })},
         {"--supersample", wholeNumber(1, MAX_SUPERSAMPLE, "a whole number from 1 to 4",
                                       [&](int64_t v) { o.supersample = int(v); })},
+        {"--samples", wholeNumber(1, MAX_SAMPLES, "a whole number from 1 to 64",
+                                  [&](int64_t v) { o.samples = int(v); })},
+        {"--smooth", flagOption([&] { o.smooth = true; })},
+        {"--crf", wholeNumber(0, MAX_CRF, "a whole number from 0 to 51",
+                              [&](int64_t v) { o.crf = int(v); })},
+        {"--preset", valueOption([&](const std::string& text) -> std::string {
+             if (std::find(std::begin(X264_PRESETS), std::end(X264_PRESETS), text) ==
+                 std::end(X264_PRESETS)) {
+                 return "needs one of x264's presets (" + presetList() + "), not " + quoted(text);
+             }
+             o.preset = text;
+             return "";
+         })},
         {"--png-every", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
                                     [&](int64_t v) { o.pngEvery = v; })},
         {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
@@ -202,6 +232,11 @@ std::string helpText() {
            "                     black bars beside or above it\n"
            "  --supersample N    draw each frame at N times the size (1 to 4) and filter it\n"
            "                     down, for smooth edges; drawing takes about N x N as long\n"
+           "  --samples N        draw into a framebuffer of N samples a pixel, for smooth\n"
+           "                     edges; N is a count the GL offers (llvmpipe: 1 or 4), and\n"
+           "                     drawing takes about 2.5 times as long at 4\n"
+           "  --smooth           smooth edges at little cost: each frame's edges are\n"
+           "                     filtered as it is written, while the next one is drawn\n"
            "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
            "  --png-times T,...  write the first frame at or after each time, in seconds;\n"
            "                     when these stills are all that is asked for, the capture\n"
@@ -209,6 +244,12 @@ std::string helpText() {
            "  --wav FILE         the sound exactly as the show produced it: 16-bit stereo\n"
            "                     44100 Hz WAV\n"
            "  --mp4 FILE         H.264 video with AAC sound, through the ffmpeg program\n"
+           "  --crf N            the video's quality, 0 (lossless) to 51 (default 18): each\n"
+           "                     6 more about halves the file, at about the same speed\n"
+           "  --preset NAME      x264's speed preset (default veryfast): ultrafast,\n"
+           "                     superfast, veryfast, faster, fast, medium, slow, slower,\n"
+           "                     veryslow or placebo; slower ones make smaller files of\n"
+           "                     the same quality, and take longer\n"
            "  --trace FILE       the show's state as JSON lines: one per beat tick, one per frame\n"
            "  --timings FILE     where the time went: the wall-clock milliseconds of each\n"
            "                     stage for each frame, tab-separated (unlike the other\n"

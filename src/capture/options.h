@@ -14,12 +14,16 @@ struct CaptureOptions {
     int width = 1024;         // size of the pictures and the video
     int height = 768;
     int supersample = 1;          // drawn at this many times the size, then filtered down
+    int samples = 1;              // samples a pixel of the multisample framebuffer; 1 none
     int64_t pngEvery = 0;         // every Nth frame as PNG; 0 none
     std::vector<double> pngTimes; // seconds: the first frame at or after each
     std::string wavFile;          // empty: none
     std::string mp4File;
     std::string traceFile;
     std::string timingsFile;
+    bool smooth = false;             // the fast smooth picture
+    int crf = 18;                    // the video's quality: x264's constant rate factor
+    std::string preset = "veryfast"; // x264's speed preset
     double startSeconds = 0.0; // show time of the first frame; later frames follow on
     double escapeAt = -1.0;    // seconds of virtual time; negative never
     int64_t frameLimit = -1;   // stop after this many frames; negative no limit

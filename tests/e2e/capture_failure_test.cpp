@@ -104,6 +104,21 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
           "a.wav"}, {}, 2,
          "vyx-capture: the headless GL cannot draw 32768x24576 frames (8192x6144 supersampled 4 "
          "times): it draws at most 16384x16384\n", ""},
+        // llvmpipe offers 4 samples a pixel, and rounds a count it lacks up to that.
+        {"samples the GL lacks",
+         {"--data", show.data, "--out", out, "--samples", "3", "--wav", "a.wav"}, {}, 2,
+         "vyx-capture: the headless GL cannot draw 1024x768 frames of 3 samples a pixel: it "
+         "offers 1 or 4 samples a pixel, not 3\n", ""},
+        {"samples past any GL",
+         {"--data", show.data, "--out", out, "--samples", "65", "--wav", "a.wav"}, {}, 2,
+         "--samples needs a whole number from 1 to 64, not '65'", ""},
+        {"crf past x264's scale",
+         {"--data", show.data, "--out", out, "--crf", "52", "--mp4", "v.mp4"}, {}, 2,
+         "--crf needs a whole number from 0 to 51, not '52'", ""},
+        {"a preset x264 lacks",
+         {"--data", show.data, "--out", out, "--preset", "quick", "--mp4", "v.mp4"}, {}, 2,
+         "--preset needs one of x264's presets (ultrafast, superfast, veryfast, faster, fast, "
+         "medium, slow, slower, veryslow, placebo), not 'quick'", ""},
         {"wav onto a folder", {"--data", show.data, "--out", dir.path(), "--wav", "bare"}, {}, 1,
          "cannot write " + bare + ": it is there and is not a regular file", ""},
         // ffmpeg is looked for before any file is made: no WAV is left behind.

@@ -22,6 +22,10 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.width, 1024);
     EXPECT_EQ(options.height, 768);
     EXPECT_EQ(options.supersample, 1);
+    EXPECT_EQ(options.samples, 1);
+    EXPECT_FALSE(options.smooth);
+    EXPECT_EQ(options.crf, 18);
+    EXPECT_EQ(options.preset, "veryfast");
     EXPECT_EQ(options.pngEvery, 0);
     EXPECT_TRUE(options.pngTimes.empty());
     EXPECT_EQ(options.wavFile, "");
@@ -40,7 +44,9 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
          "--png-every", "5",        "--png-times", "10,40.5,0",       "--wav",
          "a.wav",       "--mp4",    "/abs/v.mp4",  "--trace=t.jsonl", "--escape-at",
          "2.5",         "--frames", "100",         "--gpu",           "--help",
-         "--timings",   "s.tsv",    "--size",      "1920x1080",       "--supersample=3"});
+         "--timings",   "s.tsv",    "--size",      "1920x1080",       "--supersample=3",
+         "--samples",   "4",        "--smooth",    "--crf=0",         "--preset",
+         "slow"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -49,6 +55,10 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.width, 1920);
     EXPECT_EQ(options.height, 1080);
     EXPECT_EQ(options.supersample, 3);
+    EXPECT_EQ(options.samples, 4);
+    EXPECT_TRUE(options.smooth);
+    EXPECT_EQ(options.crf, 0);
+    EXPECT_EQ(options.preset, "slow");
     EXPECT_EQ(options.pngEvery, 5);
     EXPECT_EQ(options.pngTimes, (std::vector<double>{10.0, 40.5, 0.0}));
     EXPECT_EQ(options.wavFile, "a.wav");
@@ -133,6 +143,17 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
         {{"--supersample", "0"}, "--supersample needs a whole number from 1 to 4, not '0'"},
         {{"--supersample", "5"}, "--supersample needs a whole number from 1 to 4, not '5'"},
         {{"--supersample", "2.5"}, "--supersample needs a whole number from 1 to 4, not '2.5'"},
+        {{"--samples", "0"}, "--samples needs a whole number from 1 to 64, not '0'"},
+        {{"--samples", "65"}, "--samples needs a whole number from 1 to 64, not '65'"},
+        {{"--crf", "-1"}, "--crf needs a whole number from 0 to 51, not '-1'"},
+        {{"--crf", "52"}, "--crf needs a whole number from 0 to 51, not '52'"},
+        {{"--crf", "18.5"}, "--crf needs a whole number from 0 to 51, not '18.5'"},
+        {{"--preset", "Slow"},
+         "--preset needs one of x264's presets (ultrafast, superfast, veryfast, faster, fast, "
+         "medium, slow, slower, veryslow, placebo), not 'Slow'"},
+        {{"--preset="},
+         "--preset needs one of x264's presets (ultrafast, superfast, veryfast, faster, fast, "
+         "medium, slow, slower, veryslow, placebo), not ''"},
         {{"--wav="}, "--wav needs a file name"},
         {{"--timings"}, "--timings needs a value"},
         {{"--out", ""}, "--out needs a folder"},
@@ -155,6 +176,20 @@ TEST(CaptureOptions, SizesFrom16x16To16384x16384AreAccepted) {
         EXPECT_EQ(parsed.options.width, entry.width) << entry.size;
         EXPECT_EQ(parsed.options.height, entry.height) << entry.size;
         EXPECT_EQ(parsed.options.supersample, 4);
+    }
+}
+
+TEST(CaptureOptions, EveryCrfOfX264sScaleAndEveryPresetIsAccepted) {
+    for (const char* crf : {"0", "51"}) {
+        const ParsedOptions parsed = parseOptions({"--crf", crf});
+        ASSERT_EQ(parsed.error, "") << crf;
+        EXPECT_EQ(parsed.options.crf, std::stoi(crf));
+    }
+    for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium",
+                               "slow", "slower", "veryslow", "placebo"}) {
+        const ParsedOptions parsed = parseOptions({"--preset", preset});
+        ASSERT_EQ(parsed.error, "") << preset;
+        EXPECT_EQ(parsed.options.preset, preset);
     }
 }
 

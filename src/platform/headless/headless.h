@@ -27,6 +27,10 @@ struct Settings {
     // supersampled capture): lines are drawn this many pixels wide, so that
     // they keep their weight once the picture is filtered down.
     int supersample = 1;
+    // Samples a pixel: above 1 the show draws into a multisample framebuffer
+    // of the surface's size, resolved onto the surface at each swap, so that
+    // edges are smooth; openWindow fails when the GL does not offer the count.
+    int samples = 1;
 
     // Failures on demand, for the start-up tests; by default nothing fails.
     // Asked for every GL attribute request in turn; false refuses it. Empty grants all.

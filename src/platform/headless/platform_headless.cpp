@@ -6,6 +6,8 @@
 #include "platform/headless/headless.h"
 #include "platform/fixed_clock_audio.h"
 
+#include "platform/headless/headless_multisample.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -94,6 +96,9 @@ void shutdownAtExit() { std::atexit(shutdown); }
 void shutdown() {
     host.audio.close();
     if (host.display != EGL_NO_DISPLAY) {
+        if (host.context != EGL_NO_CONTEXT) {
+            headless_multisample::close();
+        }
         eglMakeCurrent(host.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (host.context != EGL_NO_CONTEXT) {
             eglDestroyContext(host.display, host.context);
@@ -180,6 +185,11 @@ bool openWindow(int width, int height, int, WindowMode) {
         setError("cannot create the GL context");
         return false;
     }
+    if (host.settings.samples > 1 &&
+        !headless_multisample::open(width, height, host.settings.samples, host.depthSize,
+                                    host.error, sizeof host.error)) {
+        return false;
+    }
     glLineWidth(float(host.settings.supersample));
     if (host.settings.leaveGlError) {
         glEnable(GL_NONE); // no such capability: GL_INVALID_ENUM until someone asks
@@ -193,6 +203,7 @@ void hideCursor() {}
 void swapBuffers() {
     // Presenting a frame means its drawing is done: without this, llvmpipe
     // queues frame after frame that nothing ever reads (hundreds of megabytes).
+    headless_multisample::resolve();
     glFinish();
     ++host.frames;
     host.audio.playDue(headless::virtualMs(), host.settings.audioSink);
