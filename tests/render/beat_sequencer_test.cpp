@@ -1,34 +1,30 @@
 // The one rule that talks to OpenGL: the background tick hands its colour to
 // the GL clear colour, red from the third draw and blue from the first, so the
 // next frame's clear shows it.
-#include "driver/driver.h"
-#include "music/music.h"
-#include "scene/scene.h"
-
 #include "support/headless_gl.h"
+#include "support/sequencer_fixture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(BackgroundTick, SetsTheGlClearColourFromItsThreeDrawsInReverse) {
-    support::openHeadlessGl();
-    createSceneObjects();
-    sceneIndex = 2;
-    beatState = BeatState();
-    scroller = Scroller();
-    int draws = 0;
+class BackgroundTick : public support::SequencerFixture {
+protected:
+    void SetUp() override {
+        support::openHeadlessGl();
+        SequencerFixture::SetUp();
+    }
+};
+
+TEST_F(BackgroundTick, SetsTheGlClearColourFromItsThreeDrawsInReverse) {
     // Ticks 0 to 775 draw zeros; tick 776 takes 3 draws for the shown object's
     // place, 4 for the cube colour and 4 for the letter colour before its own
     // three: 12000, 13000 and 14000.
-    setRandomSource([&] { return beatState.tickIndex < 776 ? 0 : 1000 * ++draws; });
-    while (beatState.tickIndex <= 776) {
-        decodedBytes = TICK_BYTES;
-        runBeatTick();
-    }
-    setRandomSource({});
-    deleteSceneObjects();
+    script([](int) { return 0; });
+    runUpTo(775);
+    script([](int served) { return 1000 * (served + 1); });
+    tick();
 
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);

@@ -7,6 +7,8 @@
 #include "music/music.h"
 #include "scene/scene_objects.h"
 
+#include "support/sequencer_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -270,46 +272,22 @@ private:
     std::string differences_;
 };
 
-class BeatSequencerReference : public ::testing::Test {
+class BeatSequencerReference : public support::SequencerFixture {
 protected:
     void SetUp() override {
-        createSceneObjects();
-        sceneIndex = 2;
-        beatState = BeatState();
-        scroller = Scroller();
+        SequencerFixture::SetUp();
         decodedBytes = LEFT_OVER;
-        fadeInRequested = false;
-        const float cube[4] = {0.5f, 1.0f, 1.0f, 0.8f};
-        const float letter[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-        const float clear[4] = {0.2f, 0.2f, 0.5f, 0.0f};
-        for (int i = 0; i < 4; ++i) {
-            cubeColour[i] = cube[i];
-            letterColour[i] = letter[i];
-            clearColour[i] = clear[i];
-        }
-        setRandomSource([this] { return scriptedDraw(showDraws++); });
-    }
-    void TearDown() override {
-        setRandomSource({});
-        deleteSceneObjects();
+        script(scriptedDraw);
     }
 
     // Runs the next tick in the show and in the model; returns the show's draws.
     int tick() {
-        for (Spinner* spinner :
-             {&scroller.yawSpin, &scroller.pitchSpin, &scroller.flipSpin, &scroller.rollSpin}) {
-            spinner->speed = 0.0f;
-        }
-        scroller.letterPulse.value = 0.0f;
-        fadeInRequested = false;
         for (const SceneSlot& slot : sceneSlots) {
             spinSpeedOf(*slot.object) = NOT_KICKED;
         }
-        const int before = showDraws;
-        decodedBytes += TICK_BYTES;
-        runBeatTick();
+        const int draws = SequencerFixture::tick().draws;
         runModelTick(model);
-        return showDraws - before;
+        return draws;
     }
 
     // Every field a rule writes, the show's against the model's.
@@ -365,7 +343,6 @@ protected:
     }
 
     Model model;
-    int showDraws = 0;
 };
 
 TEST_F(BeatSequencerReference, EveryFieldHoldsWhatTheRulesGiveTickByTick) {

@@ -5,82 +5,17 @@
 #include "music/music.h"
 #include "scene/scene.h"
 
+#include "support/sequencer_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
 
-// What one tick did, seen from outside.
-struct TickRecord {
-    int32_t tick = 0;
-    int draws = 0;
-    bool yawKick = false, pitchKick = false, flipKick = false, rollKick = false;
-    bool pulseReset = false;
-    bool fadeInRequested = false;
-};
-
-class BeatSequencer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        createSceneObjects();
-        sceneIndex = 2;
-        beatState = BeatState();
-        scroller = Scroller();
-        decodedBytes = 0;
-        fadeInRequested = false;
-        cubeColour[0] = 0.5f, cubeColour[1] = 1.0f, cubeColour[2] = 1.0f, cubeColour[3] = 0.8f;
-        resetRandom();
-    }
-    void TearDown() override {
-        setRandomSource({});
-        deleteSceneObjects();
-    }
-
-    // Serves `draw` (by default a constant middling number) and counts the draws.
-    void script(std::function<int()> draw = [] { return 20000; }) {
-        setRandomSource([this, draw] {
-            ++draws;
-            return draw();
-        });
-    }
-
-    TickRecord tick() {
-        TickRecord record;
-        record.tick = beatState.tickIndex;
-        for (Spinner* spinner :
-             {&scroller.yawSpin, &scroller.pitchSpin, &scroller.flipSpin, &scroller.rollSpin}) {
-            spinner->speed = 0.0f;
-        }
-        scroller.letterPulse.value = 0.0f;
-        fadeInRequested = false;
-        draws = 0;
-        decodedBytes += TICK_BYTES;
-        runBeatTick();
-        record.draws = draws;
-        record.yawKick = scroller.yawSpin.speed != 0.0f;
-        record.pitchKick = scroller.pitchSpin.speed != 0.0f;
-        record.flipKick = scroller.flipSpin.speed != 0.0f;
-        record.rollKick = scroller.rollSpin.speed != 0.0f;
-        record.pulseReset = scroller.letterPulse.value != 0.0f;
-        record.fadeInRequested = fadeInRequested;
-        return record;
-    }
-
-    // Runs ticks up to and including `last`, handing each record to `check`.
-    void runUpTo(int32_t last, const std::function<void(const TickRecord&)>& check = {}) {
-        while (beatState.tickIndex <= last) {
-            const TickRecord record = tick();
-            if (check) {
-                check(record);
-            }
-        }
-    }
-
-    int draws = 0;
-};
+using BeatSequencer = support::SequencerFixture;
+using support::TickRecord;
 
 TEST_F(BeatSequencer, ScrollerKicksFireOnTheirTicksOnly) {
     script();
@@ -142,9 +77,8 @@ TEST_F(BeatSequencer, KickPeriodsHalveThenDouble) {
 }
 
 TEST_F(BeatSequencer, TickZeroRerollsStylesThenTextures) {
-    std::vector<int> values = {0, 32767, 9830, 9831, 0, 0, 16383, 16384, 0, 32767, 0, 0};
-    size_t at = 0;
-    script([&] { return values[at++]; });
+    const std::vector<int> values = {0, 32767, 9830, 9831, 0, 0, 16383, 16384, 0, 32767, 0, 0};
+    script([&](int served) { return values.at(size_t(served)); });
     tick();
     const bool styles[] = {true, false, true, false, true, true};
     const int32_t textures[] = {1, 2, 1, 2, 1, 1};
@@ -159,14 +93,12 @@ TEST_F(BeatSequencer, TickZeroRerollsStylesThenTextures) {
 TEST_F(BeatSequencer, TwoTicksInOneFrameRunInOrderWithTheirOwnDraws) {
     script();
     runUpTo(14);
-    int served = 0;
-    script([&] { return served++ < 6 ? 0 : 32767; });
-    draws = 0;
+    script([](int served) { return served < 6 ? 0 : 32767; });
     decodedBytes = 2 * TICK_BYTES + 100;
     drainBeatTicks();
     EXPECT_EQ(beatState.tickIndex, 17);
     EXPECT_EQ(decodedBytes, 100);
-    EXPECT_EQ(draws, 12) << "tick 15 draws nothing, tick 16 twelve";
+    EXPECT_EQ(served(), 12) << "tick 15 draws nothing, tick 16 twelve";
     EXPECT_TRUE(sceneSlots[0].object->altStyle);
     EXPECT_EQ(sceneSlots[0].object->textureChoice, 2);
 }
@@ -174,12 +106,7 @@ TEST_F(BeatSequencer, TwoTicksInOneFrameRunInOrderWithTheirOwnDraws) {
 TEST_F(BeatSequencer, BackgroundTakesItsDrawsInReverse) {
     script();
     runUpTo(775);
-    std::vector<int> values;
-    for (int i = 0; i < 40; ++i) {
-        values.push_back(1000 * (i + 1));
-    }
-    size_t at = 0;
-    script([&] { return values[at++]; });
+    script([](int served) { return 1000 * (served + 1); });
     tick(); // 776: 18 (3 draws), 20 (4), 21 (4), then 22 (3)
     EXPECT_FLOAT_EQ(clearColour[2], float(12000 * double(3.0518509e-05f)));
     EXPECT_FLOAT_EQ(clearColour[1], float(13000 * double(3.0518509e-05f)));
