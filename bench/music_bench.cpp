@@ -1,6 +1,7 @@
 // The audio callback's cost per 4096-byte buffer: decoding as it plays, and
 // decoding plus the fade-out's scaling pass.
 #include "music/music.h"
+#include "platform/platform.h"
 
 #include "support/fixtures.h"
 
@@ -21,7 +22,7 @@ void fillBuffers(benchmark::State& state, bool fadingOut) {
     }
     fadeInDone = fadingOut;
     musicLevel = 0.5f;
-    std::vector<uint8_t> buffer(4096);
+    std::vector<uint8_t> buffer(platform::AUDIO_BUFFER_BYTES);
     for (auto _ : state) {
         streamEnded = fadingOut;
         fillAudio(&stream, buffer.data(), int(buffer.size()));
@@ -33,7 +34,7 @@ void fillBuffers(benchmark::State& state, bool fadingOut) {
             state.ResumeTiming();
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 4096);
+    state.SetBytesProcessed(int64_t(state.iterations()) * platform::AUDIO_BUFFER_BYTES);
     closeMusic(stream);
 }
 

@@ -140,7 +140,7 @@ TEST(CaptureFrames, TheFramesHandedToTheEncoderAreTheFramesWrittenAsPng) {
          {int64_t(0), int64_t(100), int64_t(200), int64_t(300), int64_t(400), STILL}) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
-        const RgbPicture png = support::readPicture(capture.out + name);
+        const RgbPicture png = support::readPngFile(capture.out + name);
         ASSERT_EQ(png.pixels.size(), frameBytes) << name;
         EXPECT_EQ(
             std::memcmp(png.pixels.data(), rgb.data() + size_t(frame) * frameBytes, frameBytes), 0)
@@ -191,7 +191,7 @@ TEST(CaptureFrames, TheVideoShowsTheFramesWrittenAsPngTheRightWayUpInTheirColour
                                          FRAMES, "--png-times", "6.8", "--mp4", "v.mp4"}),
                             show().dir.path(), {}, RUN_SECONDS);
     ASSERT_TRUE(run.exited && run.status == 0) << run.err;
-    const RgbPicture png = support::readPicture(out + "/frame-000408.png");
+    const RgbPicture png = support::readPngFile(out + "/frame-000408.png");
     ASSERT_EQ(png.width, width);
     ASSERT_EQ(png.height, height);
     const std::string decoded =

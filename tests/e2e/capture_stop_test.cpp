@@ -3,6 +3,7 @@
 // once; an ffmpeg that stops reading is given up on. ffmpeg is started
 // through a wrapper in PATH that notes its process id, to see it gone.
 #include "capture/ffmpeg_pipe.h"
+#include "platform/platform.h"
 #include "support/capture_output.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -24,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int FPS = 30; // a frame (33 ms) is longer than a device buffer (23 ms)
-constexpr double AUDIO_BYTES_PER_SECOND = 44100.0 * 4.0;
 constexpr double RUN_SECONDS = 600.0;
 
 std::vector<std::string> namesIn(const std::string& folder) {
@@ -176,7 +176,8 @@ TEST_P(CaptureStop, TheFirstSignalStopsAtAFrameBoundaryWithEveryFileComplete) {
         ++playbackFrame;
     }
     ASSERT_LT(playbackFrame, trace.frames.size());
-    const double wavEnd = double(playbackFrame) / FPS + double(dataSize) / AUDIO_BYTES_PER_SECOND;
+    const double wavEnd =
+        double(playbackFrame) / FPS + double(dataSize) / platform::AUDIO_BYTES_PER_SECOND;
     EXPECT_NEAR(wavEnd, seconds, 1.0 / FPS);
 
     // The MP4 was closed by ffmpeg: it plays, picture and sound to the same frame.

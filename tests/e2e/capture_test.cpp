@@ -3,6 +3,8 @@
 // trace of the show's clocks and fades, and its pictures.
 #include "capture/ffmpeg_pipe.h"
 #include "capture/png_file.h"
+#include "driver/driver.h"
+#include "music/music.h"
 #include "support/capture_output.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -25,8 +27,6 @@ namespace fs = std::filesystem;
 constexpr double OGG_SECONDS = 8.0;
 constexpr double ESCAPE_SECONDS = 7.0; // after the fade-in, before the music ends
 constexpr double RUN_SECONDS = 600.0;
-constexpr int64_t TICK_BYTES = support::TRACE_TICK_BYTES;
-constexpr int64_t INITIAL_DECODED_BYTES = support::INITIAL_DECODED_BYTES;
 
 using support::captureArgs;
 using support::deliveredBytes;
@@ -194,11 +194,11 @@ TEST(Capture, FramesAreBlackBeforeTheFadeInAndNotAfterIt) {
     ASSERT_LT(30, show.tickFrame(8));
     ASSERT_GE(408, show.tickFrame(8) + 200);
     ASSERT_LT(408, show.fadeOutFrame());
-    const RgbPicture before = support::readPicture(show.first + "/frame-000030.png");
+    const RgbPicture before = support::readPngFile(show.first + "/frame-000030.png");
     EXPECT_EQ(before.width, 1024);
     EXPECT_EQ(before.height, 768);
     EXPECT_TRUE(allBlack(before));
-    EXPECT_FALSE(allBlack(support::readPicture(show.first + "/frame-000408.png")));
+    EXPECT_FALSE(allBlack(support::readPngFile(show.first + "/frame-000408.png")));
 }
 
 TEST(Capture, AFrameLimitEndsTheRunWithEveryOutputComplete) {
@@ -341,7 +341,7 @@ TEST(Capture, TheGpuOptionCapturesOnTheMachinesDefaultDevice) {
         captureArgs(show.data, out, {"--gpu", "--frames", "2", "--png-every", "1"}),
         show.dir.path(), {}, RUN_SECONDS);
     ASSERT_TRUE(run.exited && run.status == 0) << run.err;
-    EXPECT_EQ(support::readPicture(out + "/frame-000001.png").width, 1024);
+    EXPECT_EQ(support::readPngFile(out + "/frame-000001.png").width, 1024);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // audio driver recording what the device played: the picture stays black until
 // the fade-in, the music plays exactly as decoded, Escape and quit requests
 // fade picture and sound out together, and the show always ends with status 0.
+#include "platform/platform.h"
+
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/screen.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr size_t BUFFER_BYTES = 4096;
+constexpr size_t BUFFER_BYTES = platform::AUDIO_BUFFER_BYTES;
 constexpr int DARK = 8; // brightest channel value still counted as black
 
 class Show : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "support/bmp_writer.h"
 #include "support/fixtures.h"
 #include "support/process.h"
+#include "support/unusable_files.h"
 
 #include <gtest/gtest.h>
 

@@ -112,7 +112,7 @@ TEST_P(CubeFacesTest, EachFaceShowsItsOwnSlotWithCornerOneAtTheOrigin) {
         drawCube(false, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, c.slots[0], c.slots[1], c.slots[2],
                  c.slots[3], c.slots[4], c.slots[5], 3, false, 0.0f);
         glPopMatrix();
-        const std::vector<uint8_t> picture = support::readPicture();
+        const std::vector<uint8_t> picture = support::readFramebuffer();
         const support::Transform frame = turnWorkedOut(turn);
         for (const Face& face : FACES) {
             if (!support::facesTheEye(frame, face.normal, face.normal)) {

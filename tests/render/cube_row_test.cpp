@@ -83,7 +83,7 @@ TEST_P(CubeRowTest, EachCubeLiesWhereTheCompoundedTurnsPutIt) {
     for (const support::Transform& frame : cubeFrames(GetParam())) {
         outlines.push_back(support::outlineOf(support::cubeCorners(frame, 1.0)));
     }
-    EXPECT_TRUE(support::litExactlyInside(support::readPicture(), outlines, LIT));
+    EXPECT_TRUE(support::litExactlyInside(support::readFramebuffer(), outlines, LIT));
 }
 
 // Rates of the show's four rows (all four different, so each rotation's rate
@@ -120,8 +120,8 @@ TEST_F(CubeRowTest, AlternativeStyleDrawsTheCubesAsEdges) {
     CubeRow row = rowOf(turned);
     row.altStyle = true;
     row.draw();
-    EXPECT_TRUE(
-        support::showsEdgesButNoneAlongZ(support::readPicture(), cubeFrames(turned).front(), 1.0));
+    EXPECT_TRUE(support::showsEdgesButNoneAlongZ(support::readFramebuffer(),
+                                                 cubeFrames(turned).front(), 1.0));
 }
 
 TEST_F(CubeRowTest, EveryFaceTakesTheRowsTextureAndEveryCubeItsWhiteShell) {

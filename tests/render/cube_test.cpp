@@ -178,7 +178,7 @@ TEST_F(CubeTest, LineModeDrawsNoEdgeParallelToZ) {
     glPopMatrix();
     support::Transform frame = support::Transform::showView();
     frame.rotateY(35.0).rotateX(25.0);
-    EXPECT_TRUE(support::showsEdgesButNoneAlongZ(support::readPicture(), frame, 1.0));
+    EXPECT_TRUE(support::showsEdgesButNoneAlongZ(support::readFramebuffer(), frame, 1.0));
 }
 
 TEST_F(CubeTest, TexturingFollowsTheTopFaceSlotAlone) {

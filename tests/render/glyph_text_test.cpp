@@ -152,7 +152,7 @@ TEST_F(GlyphTextTest, GlyphIsASquareOfTwiceTheSizeAroundThePenShearedBySlant) {
         support::beginFrame();
         font.slant = square.slant;
         draw("a", square.x, square.y);
-        const std::vector<uint8_t> picture = support::readPicture();
+        const std::vector<uint8_t> picture = support::readFramebuffer();
         const float h = square.slant / 2.0f;
         // Near the top edge the corners lie at h - s and h + s, near the
         // bottom at -s - h and s - h, and in between on the sheared sides.
@@ -234,7 +234,7 @@ TEST_F(GlyphTextTest, MeasuringChangesOnlyTheWindingAndGivesTheDrawnWidth) {
             const GlState after = readState();
             const std::string what = std::string("\"") + widthCase.text + "\"" +
                                      (callerOn ? " with all on" : " with all off");
-            EXPECT_TRUE(isBlack(support::readPicture())) << what;
+            EXPECT_TRUE(isBlack(support::readFramebuffer())) << what;
             EXPECT_EQ(after.frontFace, GL_CCW) << what;
             EXPECT_EQ(after.lighting, before.lighting) << what;
             EXPECT_EQ(after.blend, before.blend) << what;
@@ -316,7 +316,7 @@ TEST_F(GlyphTextTest, GlyphShowsOnlyFromItsPlusZSide) {
     glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
     draw("a");
     glPopMatrix();
-    EXPECT_TRUE(isBlack(support::readPicture()));
+    EXPECT_TRUE(isBlack(support::readFramebuffer()));
 }
 
 // Writes depth only, for a square of side 4 at z in the current frame.
@@ -348,11 +348,11 @@ TEST_F(GlyphTextTest, DepthTestArgumentDecidesWhetherNearerSurfacesHideTheGlyph)
 
 TEST_F(GlyphTextTest, HighlightBarFacesAwayFromTheTextSide) {
     draw("a");
-    const std::vector<uint8_t> plain = support::readPicture();
+    const std::vector<uint8_t> plain = support::readFramebuffer();
     support::beginFrame();
     font.highlight = 1.0f;
     draw("a");
-    EXPECT_EQ(support::readPicture(), plain);
+    EXPECT_EQ(support::readFramebuffer(), plain);
 }
 
 // Seen from behind, where the glyphs themselves are culled, the bar shows:
@@ -365,7 +365,7 @@ TEST_F(GlyphTextTest, HighlightBarSpansTheTextAtHalfAlphaOffTheGlyphPlane) {
         glPushMatrix();
         glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
         draw("a", 0.0f, 0.0f, alpha);
-        const std::vector<uint8_t> picture = support::readPicture();
+        const std::vector<uint8_t> picture = support::readFramebuffer();
         expectSpan(litSpanInRow(picture, 0.0), -SIZE, SIZE, 0.0, "bar");
         const auto centre = support::project(0.0, 0.0, 0.0);
         const auto pixel = pictureAt(picture, int(centre[0]), int(centre[1]));

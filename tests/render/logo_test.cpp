@@ -167,7 +167,7 @@ TEST_F(LogoTest, EmptyModelDrawsNothingButSetsTheLightThroughTheTranslation) {
         logo.altStyle = true;
         logo.draw();
 
-        const std::vector<uint8_t> picture = support::readPicture();
+        const std::vector<uint8_t> picture = support::readFramebuffer();
         EXPECT_TRUE(std::all_of(picture.begin(), picture.end(), [](uint8_t v) { return v == 0; }));
         EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
 
@@ -264,7 +264,7 @@ TEST_P(LogoPoseTest, TurnedLogoLiesWhereItsTurnsEnlargementAndSpinPutIt) {
         corners.push_back(frame.apply(corner));
     }
     EXPECT_TRUE(
-        support::litExactlyInside(support::readPicture(), {support::outlineOf(corners)}, LIT));
+        support::litExactlyInside(support::readFramebuffer(), {support::outlineOf(corners)}, LIT));
 }
 
 // The two logo objects' own rates, and rates that turn every axis well away

@@ -154,7 +154,7 @@ TEST_F(ScrollerDrawTest, LeavesTheModelviewMatrixAndResetsTheFontLook) {
     font.highlight = 1.0f;
 
     EXPECT_TRUE(support::keepsModelview([&] { scroller.draw(); }));
-    const std::vector<uint8_t> picture = support::readPicture();
+    const std::vector<uint8_t> picture = support::readFramebuffer();
     EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](uint8_t c) { return c > LIT; }))
         << "the moved line should still be on screen";
     EXPECT_EQ(font.red, 1.0f);

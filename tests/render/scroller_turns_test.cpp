@@ -99,7 +99,7 @@ TEST_P(ScrollerTurnsTest, LetterCubeLiesWhereTheChainOfMovesPutsIt) {
     const LetterCase& c = GetParam();
     draw(c);
     const support::Outline outline = support::outlineOf(support::cubeCorners(letterFrame(c), 1.0));
-    EXPECT_TRUE(support::litExactlyInside(support::readPicture(), {outline}, LIT));
+    EXPECT_TRUE(support::litExactlyInside(support::readFramebuffer(), {outline}, LIT));
 }
 
 // Letter 19 rests at a 20-degree roll (380 degrees), so no turn below sits
@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollerTurnsTest, WireFrameLettersShowTheirEdges) {
     const LetterCase turned{"", 19, 0, 0.0f, {}, 0.0f, 0.0f, 0.0f, 15.0f, 35.0f};
     draw(turned, true);
-    EXPECT_TRUE(support::showsEdgesButNoneAlongZ(support::readPicture(), letterFrame(turned), 1.0));
+    EXPECT_TRUE(
+        support::showsEdgesButNoneAlongZ(support::readFramebuffer(), letterFrame(turned), 1.0));
 }
 
 TEST_F(ScrollerTurnsTest, EachOfTheFourFacesAroundTheLineCarriesTheGlyph) {

@@ -24,9 +24,9 @@ TEST(WebGlLayer, DrawsTheSceneAsGlDrawsIt) {
     support::openHeadlessGl(WIDTH, HEIGHT);
     // The layer first: it takes GL's state as it finds it at the start.
     layered::drawScene();
-    const std::vector<uint8_t> throughLayer = support::readPicture();
+    const std::vector<uint8_t> throughLayer = support::readFramebuffer();
     direct::drawScene();
-    const std::vector<uint8_t> straight = support::readPicture();
+    const std::vector<uint8_t> straight = support::readFramebuffer();
     ASSERT_EQ(throughLayer.size(), straight.size());
 
     int differing = 0;

@@ -1,6 +1,9 @@
 // Readers of vyx-capture's files for the e2e tests.
 #include "support/capture_output.h"
 
+#include "driver/driver.h"
+#include "music/music.h"
+
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -54,23 +57,14 @@ std::vector<uint8_t> wavData(const std::string& path) {
 
 int64_t deliveredBytes(const std::string& frameRecord) {
     return int64_t(field(frameRecord, "decodedBytes")) +
-           TRACE_TICK_BYTES * int64_t(field(frameRecord, "tickIndex")) - INITIAL_DECODED_BYTES;
+           int64_t(TICK_BYTES) * int64_t(field(frameRecord, "tickIndex")) - INITIAL_DECODED_BYTES;
 }
 
-RgbPicture readPicture(const std::string& path) {
+RgbPicture readPngFile(const std::string& path) {
     RgbPicture picture;
     std::string error;
     EXPECT_TRUE(readPng(path, picture, error)) << error;
     return picture;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
 }
 
 std::vector<std::string> captureArgs(const std::string& data, const std::string& out,

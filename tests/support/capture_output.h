@@ -11,8 +11,6 @@
 namespace support {
 
 constexpr int64_t WAV_HEADER_BYTES = 44;
-constexpr int64_t TRACE_TICK_BYTES = 37770;
-constexpr int64_t INITIAL_DECODED_BYTES = 38794;
 
 // The number after "name": in one JSON line (the trace's values are flat).
 double field(const std::string& line, const std::string& name);
@@ -35,10 +33,7 @@ std::vector<uint8_t> wavData(const std::string& path);
 int64_t deliveredBytes(const std::string& frameRecord);
 
 // The PNG at `path` as RGB; the test fails when it can't be read.
-RgbPicture readPicture(const std::string& path);
-
-// `text` split into lines, without their line feeds.
-std::vector<std::string> lines(const std::string& text);
+RgbPicture readPngFile(const std::string& path);
 
 // vyx-capture with --data and --out, then `more`.
 std::vector<std::string> captureArgs(const std::string& data, const std::string& out,

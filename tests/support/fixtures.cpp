@@ -4,8 +4,6 @@
 #include "assets/assets.h"
 #include "ogg/ogg_encoder.h"
 
-#include <gtest/gtest.h>
-
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -14,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace support {
 
@@ -99,45 +95,21 @@ void fillModel(Model& model, const std::string& numbers) {
     }
 }
 
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
 void copyShowData(const std::string& dir) {
     for (const char* name : {"tile.bmp", "warppanel.bmp", "env.bmp", "font.bmp", "font.txt",
                              "vyx.raw", "vyxfatten.raw"}) {
         std::filesystem::copy_file(std::string(VYX_DATA_DIR) + "/" + name, dir + "/" + name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-}
-
-void makeFolder(const std::string& path) {
-    std::filesystem::create_directory(path);
-}
-
-void makeFifo(const std::string& path) {
-    mkfifo(path.c_str(), 0600);
-}
-
-void makeUnreadable(const std::string& path) {
-    std::filesystem::create_symlink("/proc/self/mem", path);
-}
-
-const std::vector<UnusableFile>& unusableFiles() {
-    static const std::vector<UnusableFile> files = {
-        {"a folder", false, makeFolder},
-        {"a FIFO", false, makeFifo},
-        {"a file whose reading fails", true, makeUnreadable},
-    };
-    return files;
-}
-
-void endWithin(unsigned seconds) {
-    alarm(seconds);
-}
-
-bool echoingStdoutToStderr(const std::function<bool()>& load) {
-    testing::internal::CaptureStdout();
-    const bool result = load();
-    std::fflush(stdout);
-    std::fputs(testing::internal::GetCapturedStdout().c_str(), stderr);
-    return result;
 }
 
 } // namespace support

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +45,8 @@ std::vector<uint8_t> decodeOgg(const std::string& path);
 
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
+// `text` split into lines, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
 
 // Replaces a model store's triangles with those of `numbers` (nine a
 // triangle, as in a model file), read through the show's own loader; aborts
@@ -54,30 +55,5 @@ void fillModel(Model& model, const std::string& numbers);
 
 // Copies the shipped pictures, font and models (not the music) into `dir`.
 void copyShowData(const std::string& dir);
-
-// Ways for a data file to be there and still be no data: a folder, a FIFO with
-// no writer (opening it for reading would wait for one), and a file whose
-// reading fails: a link to /proc/self/mem, which answers a read at its start
-// with an input/output error.
-void makeFolder(const std::string& path);
-void makeFifo(const std::string& path);
-void makeUnreadable(const std::string& path);
-
-struct UnusableFile {
-    const char* name;
-    bool opens; // it opens as a regular file, and reading it then fails
-    void (*make)(const std::string& path);
-};
-
-// The three ways above.
-const std::vector<UnusableFile>& unusableFiles();
-
-// For death tests of code that must never wait: ends the process (SIGALRM)
-// should it still run `seconds` from now.
-void endWithin(unsigned seconds);
-
-// Runs `load` with its standard output captured, then writes that output to
-// standard error, where a death test compares it; returns what `load` returned.
-bool echoingStdoutToStderr(const std::function<bool()>& load);
 
 } // namespace support

@@ -99,7 +99,9 @@ std::array<uint8_t, 4> readPixel(int x, int y) {
     return pixel;
 }
 
-std::vector<uint8_t> readPicture() { return readPixels(0, 0, 1024, 768); }
+std::vector<uint8_t> readFramebuffer() {
+    return readPixels(0, 0, 1024, 768);
+}
 
 std::vector<uint8_t> readPixels(int x, int y, int width, int height) {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);

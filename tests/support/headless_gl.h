@@ -25,7 +25,7 @@ void beginFrame();
 // RGBA of the pixel at window coordinates (x, y), origin bottom left.
 std::array<uint8_t, 4> readPixel(int x, int y);
 // The whole 1024x768 picture, RGB rows bottom first.
-std::vector<uint8_t> readPicture();
+std::vector<uint8_t> readFramebuffer();
 // The RGB pixels of a rectangle of the window, rows bottom first.
 std::vector<uint8_t> readPixels(int x, int y, int width, int height);
 

@@ -64,7 +64,7 @@ Outline outlineOf(const std::vector<Point3>& eyeCorners);
 // the frame's origin.
 std::vector<Point3> cubeCorners(const Transform& frame, double half);
 
-// Compares a picture (RGB rows bottom first, as readPicture gives it) with
+// Compares a picture (RGB rows bottom first, as readFramebuffer gives it) with
 // the union of outlines: every pixel whose centre lies more than `margin`
 // pixels inside an outline must be lit (a channel above `litAbove`), every
 // pixel more than `margin` outside all of them dark.

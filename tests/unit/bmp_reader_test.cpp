@@ -3,6 +3,7 @@
 // line it must print to standard error.
 #include "assets/assets.h"
 #include "support/bmp_writer.h"
+#include "support/unusable_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -388,23 +388,14 @@ TEST(ReadBmpImage, AFileLargerThanTheBudgetIsRefusedUnread) {
     std::remove(path.c_str());
 }
 
-// A folder or a FIFO in place of a picture can't be opened; the FIFO, which
-// has no writer, must not hold the reader up (the alarm ends a process that waits).
-TEST(ReadBmpImageDeathTest, AFolderOrAFifoIsAFileThatCantBeOpened) {
-    const std::string folder = tempPath("folder.bmp");
-    const std::string fifo = tempPath("fifo.bmp");
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {folder, fifo}) {
-        EXPECT_EXIT(
-            {
-                alarm(10);
-                std::exit(readBmpImage(path.c_str()) == nullptr ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), testing::Eq("Failed to open DIB file " + path + ".\n"));
-    }
-    rmdir(folder.c_str());
-    std::remove(fifo.c_str());
+// A folder or a FIFO in place of a picture can't be opened, nor can a file
+// whose reading fails; the FIFO, which has no writer, must not hold the
+// reader up.
+TEST(ReadBmpImageDeathTest, AFolderAFifoOrAnUnreadableFileIsAFileThatCantBeOpened) {
+    const std::string cantOpen = "Failed to open DIB file tile.bmp.\n";
+    support::expectEachUnusableFileRefused(
+        "tile.bmp", [](const char* name) { return readBmpImage(name) == nullptr; }, cantOpen,
+        cantOpen);
 }
 
 // Caps the address space `headroomMiB` above what the process uses and reads

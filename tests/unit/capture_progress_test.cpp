@@ -2,7 +2,7 @@
 // plain lines at each tenth of the estimated show elsewhere (a log).
 #include "capture/progress.h"
 
-#include "support/capture_output.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 

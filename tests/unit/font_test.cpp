@@ -4,13 +4,13 @@
 #include "text/text.h"
 
 #include "support/fixtures.h"
+#include "support/unusable_files.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -190,20 +190,13 @@ INSTANTIATE_TEST_SUITE_P(FontFiles, FontFileCaseTest, ::testing::ValuesIn(FILE_C
 // one does, never as an empty font; the FIFO without a writer must not hold
 // the loader up.
 TEST(FontFileDeathTest, AFileThatCantBeOpenedOrReadFailsLikeAMissingOne) {
-    for (const support::UnusableFile& unusable : support::unusableFiles()) {
-        support::TempDir dir;
-        unusable.make(dir.file("font.txt"));
-        EXPECT_EXIT(
-            {
-                support::endWithin(10);
-                support::WorkingDir inDir(dir.path());
-                font.glyphs.clear();
-                const bool loaded = support::echoingStdoutToStderr(loadFont);
-                std::exit(!loaded && font.glyphs.empty() ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), testing::Eq(OPEN_FAILED + INIT_FAILED))
-            << unusable.name;
-    }
+    support::expectEachUnusableFileRefused(
+        "font.txt",
+        [](const char*) {
+            font.glyphs.clear();
+            return !loadFont() && font.glyphs.empty();
+        },
+        OPEN_FAILED + INIT_FAILED, OPEN_FAILED + INIT_FAILED);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(TickDrain, RunsEveryWholeTickAndKeepsTheRemainder) {
 }
 
 TEST_F(TickDrain, FirstFrameRunsTickZeroAndLeaves1024) {
-    decodedBytes = 38794;
+    decodedBytes = INITIAL_DECODED_BYTES;
     drainBeatTicks();
     EXPECT_EQ(beatState.tickIndex, 1);
     EXPECT_EQ(decodedBytes, 1024);

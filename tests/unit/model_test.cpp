@@ -3,11 +3,11 @@
 #include "assets/assets.h"
 
 #include "support/fixtures.h"
+#include "support/unusable_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,19 +117,13 @@ TEST(ModelLoad, MissingFileReturnsFalseAndLeavesTheModelEmpty) {
 // A model file that can't be opened (a folder, a FIFO) or read is a failure,
 // never an empty model; the FIFO without a writer must not hold the loader up.
 TEST(ModelLoadDeathTest, AFileThatCantBeOpenedOrReadFailsLikeAMissingOne) {
-    for (const support::UnusableFile& unusable : support::unusableFiles()) {
-        support::TempDir dir;
-        const std::string path = dir.file("vyx.raw");
-        unusable.make(path);
-        EXPECT_EXIT(
-            {
-                support::endWithin(10);
-                Model model;
-                std::exit(!loadModel(model, path.c_str()) && model.triangles.empty() ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "")
-            << unusable.name;
-    }
+    support::expectEachUnusableFileRefused(
+        "vyx.raw",
+        [](const char* name) {
+            Model model;
+            return !loadModel(model, name) && model.triangles.empty();
+        },
+        "", "");
 }
 
 TEST(ModelLoad, AppendsToWhatTheModelHolds) {

@@ -3,7 +3,9 @@
 #include "music/music.h"
 
 #include "ogg/ogg_encoder.h"
+#include "platform/platform.h"
 #include "support/fixtures.h"
+#include "support/unusable_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #include <string>
 
 namespace {
+
+// What the audio device asks the callback to fill at a time.
+constexpr int DEVICE_BUFFER = platform::AUDIO_BUFFER_BYTES;
 
 class Fades : public ::testing::Test {
 protected:
@@ -89,22 +94,13 @@ TEST_F(Fades, StartGateOpensOnlyPastSeventy) {
 // does, without waiting for the FIFO's writer; one whose reading fails is a
 // stream whose headers can't be read.
 TEST(OpenMusicDeathTest, AFileThatCantBeOpenedOrReadIsRefusedWithItsMessage) {
-    for (const support::UnusableFile& unusable : support::unusableFiles()) {
-        support::TempDir dir;
-        unusable.make(dir.file("zove.ogg"));
-        EXPECT_EXIT(
-            {
-                support::endWithin(10);
-                support::WorkingDir inDir(dir.path());
-                MusicStream stream;
-                const bool opened =
-                    support::echoingStdoutToStderr([&] { return openMusic(stream); });
-                std::exit(!opened && !stream.open ? 0 : 1);
-            },
-            testing::ExitedWithCode(0),
-            testing::Eq(unusable.opens ? "\nERROR ov_open()\n" : "\nERROR opening ogg file"))
-            << unusable.name;
-    }
+    support::expectEachUnusableFileRefused(
+        "zove.ogg",
+        [](const char*) {
+            MusicStream stream;
+            return !openMusic(stream) && !stream.open;
+        },
+        "\nERROR opening ogg file", "\nERROR ov_open()\n");
 }
 
 // A real decoder over a short test-made stream.
@@ -134,17 +130,17 @@ protected:
 TEST_F(FillAudio, DeliversTheDecoderOutputAndCountsEveryByte) {
     std::vector<uint8_t> played;
     while (played.size() < decoded.size()) {
-        const std::vector<uint8_t> buffer = fill(4096);
+        const std::vector<uint8_t> buffer = fill(DEVICE_BUFFER);
         played.insert(played.end(), buffer.begin(), buffer.end());
     }
     played.resize(decoded.size());
     EXPECT_EQ(played, decoded);
-    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
 }
 
 TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
     ASSERT_EQ(stream.length, int64_t(decoded.size()));
-    const size_t whole = decoded.size() / 4096;
+    const size_t whole = decoded.size() / DEVICE_BUFFER;
     // Skipping up to each buffer, then playing the rest, gives the same bytes,
     // the same count and the same end as playing everything.
     for (size_t skipped : {size_t(0), size_t(1), whole / 2, whole}) {
@@ -152,54 +148,54 @@ TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
         resetMusicState();
         MusicPosition position;
         for (size_t i = 0; i < skipped; ++i) {
-            skipAudio(position, stream.length, 4096);
+            skipAudio(position, stream.length, DEVICE_BUFFER);
         }
-        EXPECT_EQ(position.delivered, int64_t(skipped * 4096));
-        EXPECT_EQ(decodedBytes, 38794 + int32_t(skipped * 4096));
+        EXPECT_EQ(position.delivered, int64_t(skipped * DEVICE_BUFFER));
+        EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(skipped * DEVICE_BUFFER));
         EXPECT_FALSE(musicAtEnd);
         ASSERT_TRUE(seekMusic(stream, position));
         std::vector<uint8_t> played;
         while (!musicAtEnd) {
-            const std::vector<uint8_t> buffer = fill(4096);
+            const std::vector<uint8_t> buffer = fill(DEVICE_BUFFER);
             played.insert(played.end(), buffer.begin(), buffer.end());
         }
-        played.resize(decoded.size() - skipped * 4096);
-        EXPECT_TRUE(std::equal(played.begin(), played.end(), decoded.begin() + long(skipped * 4096)));
-        EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+        played.resize(decoded.size() - skipped * DEVICE_BUFFER);
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), decoded.begin() + long(skipped * DEVICE_BUFFER)));
+        EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
     }
     // The buffer the stream ends in is the one that notes the end.
     resetMusicState();
     MusicPosition position;
     for (size_t i = 0; i < whole; ++i) {
-        skipAudio(position, stream.length, 4096);
+        skipAudio(position, stream.length, DEVICE_BUFFER);
     }
     EXPECT_FALSE(streamEnded);
-    skipAudio(position, stream.length, 4096);
+    skipAudio(position, stream.length, DEVICE_BUFFER);
     EXPECT_TRUE(streamEnded);
     EXPECT_TRUE(musicAtEnd);
     EXPECT_EQ(position.delivered, int64_t(decoded.size()));
-    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
 }
 
 TEST_F(FillAudio, EndOfStreamMidBufferKeepsWhatCameAndLeavesTheRestSilent) {
-    const size_t whole = decoded.size() / 4096;
+    const size_t whole = decoded.size() / DEVICE_BUFFER;
     for (size_t i = 0; i < whole; ++i) {
-        fill(4096);
+        fill(DEVICE_BUFFER);
     }
-    const size_t rest = decoded.size() - whole * 4096;
-    const std::vector<uint8_t> last = fill(4096);
+    const size_t rest = decoded.size() - whole * DEVICE_BUFFER;
+    const std::vector<uint8_t> last = fill(DEVICE_BUFFER);
     EXPECT_TRUE(streamEnded);
     EXPECT_TRUE(musicAtEnd);
     EXPECT_TRUE(
-        std::equal(last.begin(), last.begin() + long(rest), decoded.begin() + long(whole * 4096)));
+        std::equal(last.begin(), last.begin() + long(rest), decoded.begin() + long(whole * DEVICE_BUFFER)));
     EXPECT_TRUE(
         std::all_of(last.begin() + long(rest), last.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
     streamEnded = false;
-    const std::vector<uint8_t> after = fill(4096);
+    const std::vector<uint8_t> after = fill(DEVICE_BUFFER);
     EXPECT_TRUE(streamEnded) << "every later call finds the end again";
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(decodedBytes, 38794 + int32_t(decoded.size()));
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
 }
 
 TEST_F(FillAudio, ScalesOnlyDuringTheFadeOutAndAfterTheFinish) {
@@ -222,15 +218,15 @@ TEST_F(FillAudio, ScalesOnlyDuringTheFadeOutAndAfterTheFinish) {
         streamEnded = c.streamEnded;
         showFinished = c.showFinished;
         musicLevel = c.level;
-        const std::vector<uint8_t> buffer = fill(4096);
-        for (size_t i = 0; i < 4096; i += 2) {
+        const std::vector<uint8_t> buffer = fill(DEVICE_BUFFER);
+        for (size_t i = 0; i < DEVICE_BUFFER; i += 2) {
             int16_t original, played;
             std::memcpy(&original, &decoded[offset + i], 2);
             std::memcpy(&played, &buffer[i], 2);
             const int16_t expected = c.scaled ? int16_t(double(original) * c.level) : original;
             ASSERT_EQ(played, expected) << c.name << " at byte " << i;
         }
-        offset += 4096;
+        offset += DEVICE_BUFFER;
     }
 }
 
@@ -239,9 +235,9 @@ TEST_F(FillAudio, RemainderTooSmallForASampleFrameStaysSilent) {
     // callback must give up on it rather than ask again for ever.
     const std::vector<uint8_t> tiny = fill(2);
     EXPECT_EQ(tiny, std::vector<uint8_t>(2, 0));
-    EXPECT_EQ(decodedBytes, 38794);
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES);
     const std::vector<uint8_t> odd = fill(4098);
-    EXPECT_EQ(decodedBytes, 38794 + 4096);
+    EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + 4096);
     EXPECT_TRUE(std::equal(odd.begin(), odd.begin() + 4096, decoded.begin()));
     EXPECT_EQ(odd[4096], 0);
     EXPECT_EQ(odd[4097], 0);
@@ -265,21 +261,21 @@ TEST(FillAudioDamage, HoleInTheStreamIsSkippedAndCountedExactly) {
     }
     int64_t delivered = 0;
     for (int call = 0; call < 1000 && !musicAtEnd; ++call) {
-        std::vector<uint8_t> buffer(4096, 0);
+        std::vector<uint8_t> buffer(DEVICE_BUFFER, 0);
         const int32_t before = decodedBytes;
-        fillAudio(&stream, buffer.data(), 4096);
+        fillAudio(&stream, buffer.data(), DEVICE_BUFFER);
         const int32_t added = decodedBytes - before;
         ASSERT_GE(added, 0);
-        ASSERT_LE(added, 4096);
+        ASSERT_LE(added, DEVICE_BUFFER);
         delivered += added;
         if (!musicAtEnd) {
-            EXPECT_EQ(added, 4096) << "reads on after a hole, call " << call;
+            EXPECT_EQ(added, DEVICE_BUFFER) << "reads on after a hole, call " << call;
         }
     }
     closeMusic(stream);
     EXPECT_TRUE(musicAtEnd) << "the end of the damaged stream is reached";
-    EXPECT_GT(delivered, 44100 * 4 / 2) << "most of the music survives";
-    EXPECT_LT(delivered, 2 * 44100 * 4) << "the damaged pages are gone";
+    EXPECT_GT(delivered, platform::AUDIO_BYTES_PER_SECOND / 2) << "most of the music survives";
+    EXPECT_LT(delivered, 2 * platform::AUDIO_BYTES_PER_SECOND) << "the damaged pages are gone";
 }
 
 TEST(FillAudioScaling, HalfLevelTurnsThreeIntoOneAndMinusThreeIntoMinusOne) {
@@ -302,11 +298,11 @@ TEST(FillAudioScaling, HalfLevelTurnsThreeIntoOneAndMinusThreeIntoMinusOne) {
     fadeInDone = true;
     streamEnded = true;
     musicLevel = 0.5f;
-    std::vector<uint8_t> buffer(4096, 0);
-    fillAudio(&stream, buffer.data(), 4096);
+    std::vector<uint8_t> buffer(DEVICE_BUFFER, 0);
+    fillAudio(&stream, buffer.data(), DEVICE_BUFFER);
     closeMusic(stream);
     int threes = 0;
-    for (size_t i = 0; i < 4096; i += 2) {
+    for (size_t i = 0; i < DEVICE_BUFFER; i += 2) {
         int16_t original, played;
         std::memcpy(&original, &decoded[i], 2);
         std::memcpy(&played, &buffer[i], 2);

@@ -2,6 +2,7 @@
 // libvorbisfile itself on a test-made Ogg: read the way the audio callback
 // reads, the same number of bytes lands in each buffer (the show's timeline
 // counts them), and the samples agree within a level or two.
+#include "platform/platform.h"
 #include "platform/web/stb_vorbis_file.h"
 
 #include "support/fixtures.h"
@@ -90,7 +91,7 @@ TEST_F(StbVorbisFileReads, FillEachBufferWithTheBytesLibvorbisfileGives) {
         const char* name;
         std::vector<int> sizes;
     } cases[] = {
-        {"the audio device's buffers", {4096}},
+        {"the audio device's buffers", {platform::AUDIO_BUFFER_BYTES}},
         {"sizes that aren't whole sample frames, and tiny ones", {4096, 1001, 4, 7, 30000, 6}},
         {"more than any decoded frame holds", {65536}},
     };
