@@ -1,7 +1,7 @@
 // The real frame loop on the headless host at 60 frames a second: the speed
 // factor each frame takes, the show clock as the sum of the factors of the
-// frames before, and the start gate that unpauses the audio in the first
-// frame whose clock is past 70.
+// frames before, the start gate that unpauses the audio in the first frame
+// whose clock is past 70, and the factor handed to everything that moves.
 #include "driver/driver.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -67,6 +68,76 @@ TEST(FrameLoop, ShowClockSumsTheFactorsAndOpensTheStartGateInFrame90) {
         }
     }
     EXPECT_EQ(playbackStarted, 1);
+}
+
+// Once measured, a frame at 60 frames a second is 7/6 of a nominal one, and
+// everything that moves takes that factor: every scene object, shown or not,
+// turns by (base speed + spin speed) x 7/6, the text scrolls 0.05 x 7/6, each
+// spinner turns by its speed x 7/6 and the pulse keeps 0.92 to the 7/6.
+TEST(FrameLoop, EveryMotionOfAFrameTakesTheSpeedFactor) {
+    support::openHeadlessGl();
+    createSceneObjects();
+    scroller = Scroller();
+    beatState = BeatState();
+    showFinished = false;
+    decodedBytes = 0; // no beat tick, whose kicks would change what the frames move
+    // From frame 59 of the process on, every window is 30 frames of 1000/60
+    // ms: 500 ms, 500 x 70 / 30000 = 7/6 nominal frames a frame.
+    constexpr double FACTOR = 7.0 / 6.0;
+    while (platform::headless::frameCount() < 60) {
+        ASSERT_TRUE(runFrame());
+    }
+    ASSERT_EQ(speedFactor, float(FACTOR));
+
+    struct Start {
+        float angle, baseSpeed, spinSpeed;
+    };
+    std::vector<Start> objects;
+    for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+        SceneObject& object = *sceneSlots[slot].object;
+        const Start start = {10.0f * float(slot) + 1.0f, 0.1f + 0.05f * float(slot),
+                             1.0f + float(slot)};
+        object.angle = start.angle;
+        object.baseSpeed = start.baseSpeed;
+        object.setKickSpeed(start.spinSpeed);
+        object.kick();
+        objects.push_back(start);
+    }
+    // Letter 10 enters at 10 x 2.2 = 22: the offset stays short of it.
+    scroller.scrollIndex = 10;
+    scroller.scrollOffset = 10.0f;
+    struct Turn {
+        Spinner* spinner;
+        float angle, speed; // far from each limit
+    };
+    const Turn turns[] = {{&scroller.pitchSpin, 10.0f, 2.8f},
+                          {&scroller.flipSpin, 20.0f, 11.2f},
+                          {&scroller.yawSpin, 30.0f, 2.8f},
+                          {&scroller.rollSpin, 40.0f, 5.6f}};
+    for (const Turn& turn : turns) {
+        turn.spinner->angle = turn.angle;
+        turn.spinner->speed = turn.speed;
+    }
+    scroller.letterPulse.value = 5.0f;
+    const int32_t tick = beatState.tickIndex;
+
+    ASSERT_TRUE(runFrame());
+    ASSERT_EQ(speedFactor, float(FACTOR)) << "the frame's own factor";
+    ASSERT_EQ(beatState.tickIndex, tick) << "no beat tick ran";
+    for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+        const Start& start = objects[size_t(slot)];
+        EXPECT_NEAR(sceneSlots[slot].object->angle,
+                    start.angle + (start.baseSpeed + start.spinSpeed) * FACTOR, 1e-4)
+            << "slot " << slot;
+    }
+    EXPECT_NEAR(scroller.scrollOffset, 10.0 + 0.05 * FACTOR, 1e-5);
+    EXPECT_EQ(scroller.scrollIndex, 10);
+    for (const Turn& turn : turns) {
+        EXPECT_NEAR(turn.spinner->angle, turn.angle + turn.speed * FACTOR, 1e-4)
+            << "spinner with speed " << turn.speed;
+    }
+    EXPECT_NEAR(scroller.letterPulse.value, 5.0 * std::pow(0.92, FACTOR), 1e-5);
+    deleteSceneObjects();
 }
 
 } // namespace
