@@ -68,15 +68,6 @@ std::string noteState() {
     return note.str();
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The run's frames where a slip would show: the first, inside the fade-in,
 // the frames around a tick, around the first scene change (tick 24), and the
 // music's last second.
@@ -133,8 +124,8 @@ TEST_F(ShowSeek, ReachesEachFrameWithTheStateOfAStraightRun) {
         const int64_t frame = std::llround(it->seconds * FPS);
         ASSERT_FALSE(straight[frame].empty()) << "the straight run reached frame " << frame;
         EXPECT_EQ(seekShow(seekFrameAt(it->seconds)), frame);
-        const std::vector<std::string> sought = linesOf(noteState());
-        const std::vector<std::string> run = linesOf(straight[frame]);
+        const std::vector<std::string> sought = support::lines(noteState());
+        const std::vector<std::string> run = support::lines(straight[frame]);
         ASSERT_EQ(sought.size(), run.size());
         for (size_t i = 0; i < run.size(); ++i) {
             EXPECT_EQ(sought[i], run[i]);
