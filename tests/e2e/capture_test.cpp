@@ -5,6 +5,7 @@
 #include "capture/png_file.h"
 #include "driver/driver.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "support/capture_output.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -137,12 +138,12 @@ TEST(Capture, TheWavIsTheDecodersOutputUntilTheFadeOutBegins) {
     // Buffers played up to the end of the frame before the fade-out are unscaled.
     const size_t unscaled = size_t(deliveredBytes(show.trace.frames[size_t(fadeOut - 1)]));
     ASSERT_GT(unscaled, 0u);
-    ASSERT_LE(unscaled + 4096, std::min(wav.size(), show.decoded.size()));
+    ASSERT_LE(unscaled + platform::AUDIO_BUFFER_BYTES, std::min(wav.size(), show.decoded.size()));
     EXPECT_TRUE(
         std::equal(wav.begin(), wav.begin() + std::ptrdiff_t(unscaled), show.decoded.begin()));
     // The next buffer is already scaled by the falling level.
     EXPECT_FALSE(std::equal(wav.begin() + std::ptrdiff_t(unscaled),
-                            wav.begin() + std::ptrdiff_t(unscaled + 4096),
+                            wav.begin() + std::ptrdiff_t(unscaled + platform::AUDIO_BUFFER_BYTES),
                             show.decoded.begin() + std::ptrdiff_t(unscaled)));
     EXPECT_EQ(wav.size() % 4096, 0u) << "the device plays whole buffers";
 }
@@ -306,7 +307,7 @@ TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlayb
 
     const std::string pcmPath = out + "/sound.raw";
     runTool({"ffmpeg", "-v", "error", "-y", "-i", out + "/v.mp4", "-f", "s16le", "-ac", "2", "-ar",
-             "44100", pcmPath},
+             std::to_string(platform::AUDIO_RATE), pcmPath},
             show.dir.path());
     const std::string pcm = support::readFile(pcmPath);
     std::vector<int16_t> samples(pcm.size() / 2);

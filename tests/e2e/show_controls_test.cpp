@@ -2,6 +2,8 @@
 // driver recording what the device played: Space holds the picture and the
 // sound and lets them go on where they stopped; Right jumps the music 10 s on;
 // and --start refuses a time it can't use before anything is opened.
+#include "platform/platform.h"
+
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/screen.h"
@@ -16,10 +18,9 @@
 
 namespace {
 
-constexpr size_t BUFFER_BYTES = 4096;
+constexpr size_t BUFFER_BYTES = platform::AUDIO_BUFFER_BYTES;
 constexpr int DARK = 8;
-// 4096 bytes of 16-bit stereo at 44100 Hz.
-constexpr double BUFFER_SECONDS = 1024.0 / 44100.0;
+constexpr double BUFFER_SECONDS = platform::AUDIO_BUFFER_MS / 1000.0;
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));

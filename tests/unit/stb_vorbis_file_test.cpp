@@ -130,8 +130,8 @@ TEST_F(StbVorbisFileReads, TellTheLengthAndReadOnFromASeekAsLibvorbisfileDoes) {
         SCOPED_TRACE("sample " + std::to_string(sample));
         ASSERT_EQ(ov_pcm_seek(&expected, sample), 0);
         ASSERT_EQ(stbVorbisPcmSeek(&actual, sample), 0);
-        const Stream want = fillBuffers(&expected, ov_read, {4096});
-        const Stream got = fillBuffers(&actual, stbVorbisRead, {4096});
+        const Stream want = fillBuffers(&expected, ov_read, {platform::AUDIO_BUFFER_BYTES});
+        const Stream got = fillBuffers(&actual, stbVorbisRead, {platform::AUDIO_BUFFER_BYTES});
         EXPECT_EQ(want.samples.size(), size_t(TOTAL - sample) * 2);
         EXPECT_EQ(got.fills, want.fills);
         ASSERT_EQ(got.samples.size(), want.samples.size());
