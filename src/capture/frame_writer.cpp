@@ -18,11 +18,6 @@ bool FrameWriter::write(CapturedFrame& frame, std::string& error) {
         shrinkFrame(pixels, options_.width, options_.height, options_.supersample, shrunk_.data());
         pixels = shrunk_.data();
     }
-    if (options_.smooth) {
-        smoothed_.resize(size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES);
-        edgeFilter_.apply(pixels, options_.width, options_.height, smoothed_.data());
-        pixels = smoothed_.data();
-    }
     frameToPicture(pixels, options_.width, options_.height, picture_);
     times.convertMs = wallClockMs() - start;
     bool written = true;

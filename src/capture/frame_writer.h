@@ -7,7 +7,6 @@
 // thread has ended; abandon() may come from any thread at any time.
 #pragma once
 
-#include "capture/edge_filter.h"
 #include "capture/ffmpeg_pipe.h"
 #include "capture/frame_pipeline.h"
 #include "capture/options.h"
@@ -54,8 +53,6 @@ private:
     std::string videoName_; // and its final path
     FfmpegPipe ffmpeg_;
     bool ffmpegRunning_ = false;
-    std::vector<uint8_t> shrunk_;   // a supersampled frame filtered down
-    EdgeFilter edgeFilter_;         // the smooth picture's
-    std::vector<uint8_t> smoothed_; // a frame with its edges smoothed
+    std::vector<uint8_t> shrunk_; // a supersampled frame filtered down
     RgbPicture picture_;          // the frame as the PNG and ffmpeg get it
 };

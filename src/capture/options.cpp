@@ -22,6 +22,11 @@ constexpr std::string_view X264_PRESETS[] = {"ultrafast", "superfast", "veryfast
                                              "veryslow",  "placebo"};
 // Far above what any GL offers; the GL itself refuses a count it lacks.
 constexpr int MAX_SAMPLES = 64;
+// The fast smooth picture: of the ways measured at 1920x1080 (bench/capture),
+// the one whose edges and lines come closest to supersampling's for the
+// least time; an edge filter over the plain frame cost less but left lines
+// as jagged as they were.
+constexpr int SMOOTH_SAMPLES = 4;
 // The picture's size: even, for the video's colour format, which halves both.
 constexpr int MIN_SIDE = 16;
 constexpr int MAX_SIDE = 16384;
@@ -120,7 +125,7 @@ OptionTable optionTable(CaptureOptions& o) {
                                       [&](int64_t v) { o.supersample = int(v); })},
         {"--samples", wholeNumber(1, MAX_SAMPLES, "a whole number from 1 to 64",
                                   [&](int64_t v) { o.samples = int(v); })},
-        {"--smooth", flagOption([&] { o.smooth = true; })},
+        {"--smooth", flagOption([&] { o.samples = SMOOTH_SAMPLES; })},
         {"--crf", wholeNumber(0, MAX_CRF, "a whole number from 0 to 51",
                               [&](int64_t v) { o.crf = int(v); })},
         {"--preset", valueOption([&](const std::string& text) -> std::string {
@@ -233,10 +238,10 @@ std::string helpText() {
            "  --supersample N    draw each frame at N times the size (1 to 4) and filter it\n"
            "                     down, for smooth edges; drawing takes about N x N as long\n"
            "  --samples N        draw into a framebuffer of N samples a pixel, for smooth\n"
-           "                     edges; N is a count the GL offers (llvmpipe: 1 or 4), and\n"
-           "                     drawing takes about 2.5 times as long at 4\n"
-           "  --smooth           smooth edges at little cost: each frame's edges are\n"
-           "                     filtered as it is written, while the next one is drawn\n"
+           "                     edges and lines; N is a count the GL offers (llvmpipe: 1\n"
+           "                     or 4); at 4 drawing takes about 1.7 times as long, and\n"
+           "                     an MP4 about 1.4 times\n"
+           "  --smooth           the smooth picture for a video: --samples 4\n"
            "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
            "  --png-times T,...  write the first frame at or after each time, in seconds;\n"
            "                     when these stills are all that is asked for, the capture\n"

@@ -21,7 +21,6 @@ struct CaptureOptions {
     std::string mp4File;
     std::string traceFile;
     std::string timingsFile;
-    bool smooth = false;             // the fast smooth picture
     int crf = 18;                    // the video's quality: x264's constant rate factor
     std::string preset = "veryfast"; // x264's speed preset
     double startSeconds = 0.0; // show time of the first frame; later frames follow on

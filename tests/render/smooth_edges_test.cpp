@@ -1,11 +1,10 @@
-// Smooth edges on real GL, every way the capture makes them: supersampling
-// (drawn at twice the size and filtered down), the headless host's
-// multisample framebuffer (4 samples a pixel, resolved at each swap) and the
-// capture's edge filter over the plain frame. Each way a polygon's edge gets
-// values between its colour and the background's where the plain frame has
-// only the two, the inside of a flat face stays as the plain frame has it,
-// the picture stays the right way up, and lines keep their weight.
-#include "capture/edge_filter.h"
+// Smooth edges on real GL, both ways the capture makes them: supersampling
+// (drawn at twice the size and filtered down) and the headless host's
+// multisample framebuffer (4 samples a pixel, resolved at each swap, as
+// --smooth draws). Each way a polygon's edge gets values between its colour
+// and the background's where the plain frame has only the two, the inside of
+// a flat face stays as the plain frame has it, the picture stays the right way
+// up, and lines keep their weight.
 #include "capture/frame_pixels.h"
 #include "driver/driver.h"
 #include "platform/headless/headless.h"
@@ -30,16 +29,15 @@ constexpr int SAMPLES = 4;
 
 using Pixels = std::vector<uint8_t>;
 
-enum class Way { PLAIN, SUPERSAMPLED, MULTISAMPLED, FILTERED };
+enum class Way { PLAIN, SUPERSAMPLED, MULTISAMPLED };
 
-const Way SMOOTH_WAYS[] = {Way::SUPERSAMPLED, Way::MULTISAMPLED, Way::FILTERED};
+const Way SMOOTH_WAYS[] = {Way::SUPERSAMPLED, Way::MULTISAMPLED};
 
 const char* name(Way way) {
     switch (way) {
     case Way::PLAIN: return "plain";
     case Way::SUPERSAMPLED: return "supersampled";
     case Way::MULTISAMPLED: return "4 samples";
-    case Way::FILTERED: return "edge filter";
     }
     return "";
 }
@@ -75,11 +73,7 @@ Pixels render(Way way, const std::function<void()>& draw) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
     platform::shutdown();
     Pixels frame(size_t(WIDTH) * HEIGHT * FRAME_PIXEL_BYTES);
-    if (way == Way::FILTERED) {
-        EdgeFilter().apply(drawn.data(), WIDTH, HEIGHT, frame.data());
-    } else {
-        shrinkFrame(drawn.data(), WIDTH, HEIGHT, factor, frame.data());
-    }
+    shrinkFrame(drawn.data(), WIDTH, HEIGHT, factor, frame.data());
     return frame;
 }
 

@@ -23,7 +23,6 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.height, 768);
     EXPECT_EQ(options.supersample, 1);
     EXPECT_EQ(options.samples, 1);
-    EXPECT_FALSE(options.smooth);
     EXPECT_EQ(options.crf, 18);
     EXPECT_EQ(options.preset, "veryfast");
     EXPECT_EQ(options.pngEvery, 0);
@@ -45,8 +44,7 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
          "a.wav",       "--mp4",    "/abs/v.mp4",  "--trace=t.jsonl", "--escape-at",
          "2.5",         "--frames", "100",         "--gpu",           "--help",
          "--timings",   "s.tsv",    "--size",      "1920x1080",       "--supersample=3",
-         "--samples",   "4",        "--smooth",    "--crf=0",         "--preset",
-         "slow"});
+         "--samples",   "4",        "--crf=0",     "--preset",        "slow"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -56,7 +54,6 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.height, 1080);
     EXPECT_EQ(options.supersample, 3);
     EXPECT_EQ(options.samples, 4);
-    EXPECT_TRUE(options.smooth);
     EXPECT_EQ(options.crf, 0);
     EXPECT_EQ(options.preset, "slow");
     EXPECT_EQ(options.pngEvery, 5);
@@ -69,6 +66,12 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.frameLimit, 100);
     EXPECT_TRUE(options.gpu);
     EXPECT_TRUE(options.help);
+}
+
+TEST(CaptureOptions, SmoothIsFourSamplesAPixelAsAnyLaterSamplesReplace) {
+    EXPECT_EQ(parseOptions({"--smooth"}).options.samples, 4);
+    EXPECT_EQ(parseOptions({"--samples", "1", "--smooth"}).options.samples, 4);
+    EXPECT_EQ(parseOptions({"--smooth", "--samples", "1"}).options.samples, 1);
 }
 
 TEST(CaptureOptions, ALaterRepeatReplacesTheEarlierValue) {
