@@ -92,6 +92,19 @@ double currentShowMs(uint32_t nowMs) {
     return position.showMs;
 }
 
+// Where the music stands in show time, once it plays: the arrows move the
+// music by their 10 s, whether or not a loaded machine has let the device
+// keep up with the clock. Before the music, `showMs`.
+double musicShowSeconds(double showMs) {
+    if (!playbackStarted) {
+        return showMs / 1000.0;
+    }
+    platform::lockAudio();
+    const int64_t delivered = showMusic().delivered;
+    platform::unlockAudio();
+    return playbackStartSeconds() + double(delivered) / double(platform::AUDIO_BYTES_PER_SECOND);
+}
+
 // Space, the arrows, Home and a seek bar. A seek is refused while an Escape
 // fades the show out: the viewer asked for the end.
 void applyControls(const platform::Input& input) {
@@ -113,7 +126,7 @@ void applyControls(const platform::Input& input) {
     } else if (input.seekTo >= 0.0) {
         target = input.seekTo;
     } else if (input.seekSteps != 0) {
-        target = std::max(0.0, showMs / 1000.0 + input.seekSteps * SEEK_STEP_SECONDS);
+        target = std::max(0.0, musicShowSeconds(showMs) + input.seekSteps * SEEK_STEP_SECONDS);
     }
     const bool escaping = streamEnded && !musicAtEnd;
     if (target >= 0.0 && !escaping) {

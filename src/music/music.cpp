@@ -61,7 +61,8 @@ bool openAudioDevice(MusicStream& stream) {
 }
 
 void fillAudio(void* userData, uint8_t* buffer, int len) {
-    OggVorbis_File* decoder = &static_cast<MusicStream*>(userData)->decoder;
+    MusicStream* stream = static_cast<MusicStream*>(userData);
+    OggVorbis_File* decoder = &stream->decoder;
     int filled = 0;
     int holes = 0;
     while (filled < len) {
@@ -83,6 +84,7 @@ void fillAudio(void* userData, uint8_t* buffer, int len) {
         scaleSamples(buffer, filled / 2, musicLevel);
     }
     decodedBytes += filled;
+    stream->delivered += filled;
 }
 
 void startPlaybackWhenDue(float showClock) {
@@ -170,7 +172,10 @@ void skipAudio(MusicPosition& position, int64_t length, int len) {
 }
 
 bool seekMusic(MusicStream& stream, const MusicPosition& position) {
-    return stream.open &&
-           ov_pcm_seek(&stream.decoder, ogg_int64_t(position.delivered /
-                                                    platform::AUDIO_FRAME_BYTES)) == 0;
+    if (!stream.open || ov_pcm_seek(&stream.decoder, ogg_int64_t(position.delivered /
+                                                                 platform::AUDIO_FRAME_BYTES)) != 0) {
+        return false;
+    }
+    stream.delivered = position.delivered;
+    return true;
 }

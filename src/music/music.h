@@ -53,6 +53,9 @@ struct MusicStream {
     OggVorbis_File decoder{};
     bool open = false;
     int64_t length = -1; // PCM bytes the stream holds; negative when the decoder can't tell
+    // Where the decoder stands: the PCM bytes delivered from the stream's
+    // start. fillAudio and seekMusic move it, under the lock.
+    int64_t delivered = 0;
 };
 
 // Where a seek has put the music: the PCM bytes the callback has delivered

@@ -1,6 +1,7 @@
 // The viewer's controls on the real vyx under Xvfb, with SDL's disk audio
 // driver recording what the device played: Space holds the picture and the
-// sound and lets them go on where they stopped; Right jumps the music 10 s on;
+// sound and lets them go on where they stopped; Right jumps the music 10 s on
+// from where it stands, however far the device lags behind the clock;
 // and --start refuses a time it can't use before anything is opened.
 #include "platform/platform.h"
 
@@ -127,9 +128,9 @@ TEST_F(Controls, RightJumpsTheMusicTenSecondsOn) {
         }
     }
     ASSERT_EQ(jumps.size(), 1u) << "one jump, where Right was pressed";
-    // 10 s of music is 430.7 buffers; the show's idea of its own time and the
-    // device's may differ by a few hundred milliseconds under load.
-    EXPECT_NEAR(double(jumps[0]) * BUFFER_SECONDS, 10.0, 1.5);
+    // 10 s of music is 430.7 buffers, counted from where the music stood, to
+    // the nearest frame, give or take a buffer the device took meanwhile.
+    EXPECT_NEAR(double(jumps[0]) * BUFFER_SECONDS, 10.0, 0.1);
 }
 
 TEST_F(Controls, StartRefusesATimeItCantUseBeforeOpeningAnything) {

@@ -135,6 +135,7 @@ TEST_F(FillAudio, DeliversTheDecoderOutputAndCountsEveryByte) {
     }
     played.resize(decoded.size());
     EXPECT_EQ(played, decoded);
+    EXPECT_EQ(stream.delivered, int64_t(decoded.size())) << "the decoder's place, counted";
     EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
 }
 
@@ -154,6 +155,7 @@ TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
         EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(skipped * DEVICE_BUFFER));
         EXPECT_FALSE(musicAtEnd);
         ASSERT_TRUE(seekMusic(stream, position));
+        EXPECT_EQ(stream.delivered, position.delivered);
         std::vector<uint8_t> played;
         while (!musicAtEnd) {
             const std::vector<uint8_t> buffer = fill(DEVICE_BUFFER);
