@@ -118,12 +118,18 @@ TEST(CaptureStart, TraceHoldsTheWholeShowsLinesFromTheStartFrameOn) {
     }
 }
 
-TEST(CaptureStart, TimesThatCantBeMetAreRefusedBeforeAnythingIsMade) {
-    support::TempDir dir;
+// A folder in `dir` with the show's data and 10 s of test music.
+std::string tenSecondShow(const support::TempDir& dir) {
     const std::string data = dir.file("data");
     fs::create_directory(data);
     support::copyShowData(data);
     support::writeTestOgg(data + "/zove.ogg", 10.0);
+    return data;
+}
+
+TEST(CaptureStart, TimesThatCantBeMetAreRefusedBeforeAnythingIsMade) {
+    support::TempDir dir;
+    const std::string data = tenSecondShow(dir);
     const struct {
         std::vector<std::string> args;
         std::string message; // a part of the one line on standard error
@@ -150,10 +156,7 @@ TEST(CaptureStart, TimesThatCantBeMetAreRefusedBeforeAnythingIsMade) {
 
 TEST(CaptureStart, StillsAloneEndTheRunAtTheLastOne) {
     support::TempDir dir;
-    const std::string data = dir.file("data");
-    fs::create_directory(data);
-    support::copyShowData(data);
-    support::writeTestOgg(data + "/zove.ogg", 10.0);
+    const std::string data = tenSecondShow(dir);
     const support::ProcessResult run = support::runProcess(
         support::captureArgs(data, dir.file("out"), {"--png-times", "1,2.5"}), dir.path(), {},
         60.0);
