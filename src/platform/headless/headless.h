@@ -52,19 +52,4 @@ double virtualMs();
 // Virtual time at which the audio device was unpaused; negative while paused.
 double audioStartMs();
 
-
-// Controls of the browser host only. There the desktop is the page's window
-// (desktopSize gives its size in device pixels) and the window is the page's
-// canvas, in any WindowMode.
-namespace web {
-
-// Calls `frame` once per animation frame of the page until it returns false,
-// then `finish` once. Returns at once: the page, not a loop, keeps the show
-// going. Closing the page ends the show at once: the pending frame returns
-// false (its quit request ends the show, there is no page left to fade), and
-// `finish` runs.
-void runFrames(bool (*frame)(), void (*finish)());
-
-} // namespace web
-
 } // namespace platform::headless

@@ -1,8 +1,10 @@
 // The browser host: SDL 1.2 as Emscripten provides it (a WebGL canvas, Web
 // Audio fed through the SDL audio callback, the page's key events), and the
-// page's animation frames in place of a frame loop. Single-threaded: the audio
-// callback runs between frames on the page's own thread. For checks, the page
-// can ask for a fixed frame clock instead (see fixedClockFrames).
+// page's animation frames in place of a frame loop. The desktop is the page's
+// window (desktopSize gives its size in device pixels) and the window is the
+// page's canvas, in any WindowMode. Single-threaded: the audio callback runs
+// between frames on the page's own thread. For checks, the page can ask for a
+// fixed frame clock instead (see fixedClockFrames).
 #include "platform/fixed_clock_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_common.h"
