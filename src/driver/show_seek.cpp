@@ -38,13 +38,22 @@ int64_t seekFrameAt(double seconds) {
 
 double playbackStartSeconds() {
     const double frameMs = 1000.0 / seekFrameRate();
+    // Asked every frame (the seek bar's length); the answer changes only with
+    // the clock's rate.
+    static double knownFrameMs = 0.0;
+    static double knownSeconds = 0.0;
+    if (frameMs == knownFrameMs) {
+        return knownSeconds;
+    }
+    knownFrameMs = frameMs;
     SpeedMeter meter;
     float factor = INITIAL_SPEED_FACTOR;
     float clock = 0.0f;
     for (int64_t frame = 0;; ++frame) {
         factor = meter.measure(fixedClockMs(frame, frameMs), factor);
         if (clock > PLAYBACK_START_CLOCK) {
-            return double(frame) * frameMs / 1000.0;
+            knownSeconds = double(frame) * frameMs / 1000.0;
+            return knownSeconds;
         }
         clock += factor;
     }

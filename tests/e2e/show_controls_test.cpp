@@ -53,6 +53,14 @@ protected:
 
     std::string played() const { return support::readFile(dir.file("audio.raw")); }
 
+    // Ends the show by Escape, and lists the music's buffers it played.
+    std::vector<size_t> endAndListMusic(support::ChildProcess& show) {
+        press("Escape");
+        const support::ProcessResult result = show.wait(60.0);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return musicBuffers(played());
+    }
+
     // Which buffer of the music each buffer the device played is, in order;
     // silent buffers and those no buffer of the music matches (scaled by the
     // fade-out) are left out.
@@ -99,10 +107,7 @@ TEST_F(Controls, SpaceHoldsPictureAndSoundAndLetsThemGoOnWhereTheyStopped) {
 
     press("space");
     sleepSeconds(1.0);
-    press("Escape");
-    const support::ProcessResult result = show->wait(60.0);
-    EXPECT_EQ(result.status, 0) << result.err;
-    const std::vector<size_t> music = musicBuffers(played());
+    const std::vector<size_t> music = endAndListMusic(*show);
     ASSERT_GT(music.size(), 80u);
     for (size_t i = 1; i < music.size(); ++i) {
         ASSERT_EQ(music[i], music[i - 1] + 1) << "the music goes on where it stopped, buffer " << i;
@@ -116,10 +121,7 @@ TEST_F(Controls, RightJumpsTheMusicTenSecondsOn) {
     sleepSeconds(1.0);
     press("Right");
     sleepSeconds(1.5);
-    press("Escape");
-    const support::ProcessResult result = show->wait(60.0);
-    EXPECT_EQ(result.status, 0) << result.err;
-    const std::vector<size_t> music = musicBuffers(played());
+    const std::vector<size_t> music = endAndListMusic(*show);
     ASSERT_GT(music.size(), 80u);
     std::vector<long> jumps;
     for (size_t i = 1; i < music.size(); ++i) {

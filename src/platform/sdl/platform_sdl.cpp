@@ -80,18 +80,12 @@ void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 void swapBuffers() { SDL_GL_SwapBuffers(); }
 
 Input pollInput() {
-    // The queue is drained so that it never fills up and drops a key press;
-    // only Escape and quit requests mean anything to the show.
     Input input;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN) {
-            readKey(event.key.keysym.sym, input);
-        } else if (event.type == SDL_QUIT) {
-            ++quitRequests;
-            input.escape = true;
-            input.quitNow = quitRequests >= 2;
-        }
+    const int quits = readEvents(input);
+    if (quits > 0) {
+        quitRequests += quits;
+        input.escape = true;
+        input.quitNow = quitRequests >= 2;
     }
     if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE]) {
         input.escape = true;

@@ -31,3 +31,19 @@ inline void readKey(SDLKey key, platform::Input& input) {
     default: break;
     }
 }
+
+// Drains SDL's event queue into `input`, so that it never fills up and drops a
+// key press: key presses as readKey reads them, nothing else of any event.
+// Returns the quit requests seen, which each host takes its own way.
+inline int readEvents(platform::Input& input) {
+    int quitRequests = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN) {
+            readKey(event.key.keysym.sym, input);
+        } else if (event.type == SDL_QUIT) {
+            ++quitRequests;
+        }
+    }
+    return quitRequests;
+}

@@ -176,13 +176,8 @@ void swapBuffers() { glcompat::sync(); }
 
 Input pollInput() {
     Input input;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN) {
-            readKey(event.key.keysym.sym, input);
-        } else if (event.type == SDL_QUIT) {
-            pageClosing = true;
-        }
+    if (readEvents(input) > 0) {
+        pageClosing = true;
     }
     // The page's seek bar leaves the time it was clicked at for the show.
     input.seekTo = EM_ASM_DOUBLE({
