@@ -11,10 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,17 +21,6 @@ constexpr int EXIT_USAGE = 2;
 int failWith(const std::string& message) {
     std::fprintf(stderr, "vyx-capture: %s\n", message.c_str());
     return EXIT_FAILED;
-}
-
-// The working directory when it holds the music, otherwise the data installed
-// with the program, or, run from its build tree, the checkout's data/.
-std::string defaultDataDir() {
-    std::error_code error;
-    if (fs::is_regular_file("zove.ogg", error)) {
-        return ".";
-    }
-    const std::string installed = installedDataDir(VYX_DATA_FROM_EXECUTABLE);
-    return installed.empty() ? VYX_CAPTURE_DATA_DIR : installed;
 }
 
 // Empty when the times asked for fit together and --start lies within the
@@ -92,6 +78,8 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
     stop_signals::onSecond(nullptr);
     if (session.framesRun() == 0) {
         // The show has printed why (a data file it could not use) on its own streams.
+        std::fputs(missingMusicHint("vyx-capture").c_str(), stdout);
+        std::fflush(stdout);
         std::fprintf(stderr, "\nvyx-capture: the show stopped before its first frame\n");
         return EXIT_FAILED;
     }
@@ -142,15 +130,15 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (options.help) {
-        std::fputs(helpText().c_str(), stdout);
+        std::fputs(helpText(installedDataDir(VYX_DATA_FROM_EXECUTABLE)).c_str(), stdout);
         return 0;
     }
 
     const std::string dataDir =
-        absolutePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
-    std::error_code error;
-    if (!fs::is_directory(dataDir, error)) {
-        return failWith("no data folder at " + dataDir);
+        absolutePath(chooseDataDir(options.dataDir, VYX_DATA_FROM_EXECUTABLE));
+    if (const std::string problem = dataFolderProblem(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
+        return EXIT_USAGE;
     }
     const OutputPlan plan(options);
     if (const std::string problem = plan.problem(); !problem.empty()) {

@@ -220,16 +220,14 @@ std::string missingOutputMessage(const CaptureOptions& options) {
     return "nothing to write: give " + outputOptionList(" or ");
 }
 
-std::string helpText() {
+std::string helpText(const std::string& installedDir) {
     return "Usage: vyx-capture [options]\n"
            "Renders the vyx show headless, frame by frame on a virtual clock, and writes\n"
            "what it shows and plays to files. The same data and options give the same\n"
-           "files on every run.\n"
+           "files on every run.\n" +
+           dataFolderRule(installedDir) +
            "\n"
            "  --data DIR         folder with zove.ogg, the pictures, the font and the models\n"
-           "                     (default: the working directory when it holds zove.ogg,\n"
-           "                     otherwise the data installed with vyx-capture, or run\n"
-           "                     from its build tree, the checkout's data/)\n"
            "  --out DIR          folder for the output files, created if missing (default: .)\n"
            "  --fps N            frames per second of the virtual clock (default 60)\n"
            "  --size WxH         size of the pictures and the video, in even numbers\n"

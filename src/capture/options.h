@@ -52,8 +52,9 @@ std::vector<std::string> optionNames();
 // message that names the output options.
 std::string missingOutputMessage(const CaptureOptions& options);
 
-// The text --help prints.
-std::string helpText();
+// The text --help prints; it names `installedDir`, the data installed with
+// the program ("" for none).
+std::string helpText(const std::string& installedDir);
 
 // `file` as given when absolute, otherwise inside `outDir`.
 std::string outputPath(const std::string& outDir, const std::string& file);

@@ -226,15 +226,29 @@ constexpr int MIN_WINDOW_HEIGHT = 240;
 // Parses vyx's arguments after the program name; no arguments is the show as
 // it always was (MODE_SWITCH at 1024x768).
 ParsedShowOptions parseShowOptions(const std::vector<std::string>& args);
-// What --help and --version print; --help names `dataDir`, the folder the
-// data files are read from ("" for the working folder).
-std::string showHelpText(const std::string& dataDir);
+// What --help and --version print; --help names `installedDir`, the data
+// installed with the program ("" for none).
+std::string showHelpText(const std::string& installedDir);
 std::string showVersionText();
 
 // The data folder installed with the running program: `fromExecutable`, the
 // path from the executable's folder to it, when it holds zove.ogg; ""
 // otherwise, as for a program run from its build tree.
 std::string installedDataDir(const std::string& fromExecutable);
+// The folder vyx and vyx-capture read the show's data from: `given` (--data)
+// when not empty; otherwise the working folder when it holds zove.ogg;
+// otherwise the installed data when there is any; otherwise the working
+// folder, where the show will report its missing music.
+std::string chooseDataDir(const std::string& given, const std::string& fromExecutable);
+// That rule in the words both programs' --help print, naming `installedDir`.
+std::string dataFolderRule(const std::string& installedDir);
+// Empty when the show can enter `dir` and read it; otherwise the message
+// ("cannot read the data folder DIR: REASON"), a mistake in the options.
+std::string dataFolderProblem(const std::string& dir);
+// After the show has stopped in the working folder: "" when its music is
+// there and readable, otherwise a line, after the show's own message, that
+// says where `program` looked and how to name another folder.
+std::string missingMusicHint(const std::string& program);
 
 // Lets a caller watch the show (the capture tool's trace): called on the main
 // thread after each tick's rules have run and after each presented frame.

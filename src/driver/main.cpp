@@ -2,9 +2,7 @@
 // status 0; options choose another way of taking the screen, or the data.
 #include "driver/driver.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -14,23 +12,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vyx: %s (see vyx --help)\n", parsed.error.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    // An installed vyx plays the data installed with it from any folder; one
-    // run from its build tree reads the working folder, as the show always has.
-    const std::string dataDir = parsed.options.dataDir.empty()
-                                    ? installedDataDir(VYX_DATA_FROM_EXECUTABLE)
-                                    : parsed.options.dataDir;
     if (parsed.options.help) {
-        std::fputs(showHelpText(dataDir).c_str(), stdout);
+        std::fputs(showHelpText(installedDataDir(VYX_DATA_FROM_EXECUTABLE)).c_str(), stdout);
         return 0;
     }
     if (parsed.options.version) {
         std::fputs(showVersionText().c_str(), stdout);
         return 0;
     }
-    if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
-        std::fprintf(stderr, "vyx: cannot read the data folder %s: %s\n", dataDir.c_str(),
-                     std::strerror(errno));
+    const std::string dataDir = chooseDataDir(parsed.options.dataDir, VYX_DATA_FROM_EXECUTABLE);
+    std::string problem = dataFolderProblem(dataDir);
+    if (problem.empty() && chdir(dataDir.c_str()) != 0) {
+        problem = "cannot enter the data folder " + dataDir;
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vyx: %s\n", problem.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    return runShow(parsed.options.screen, parsed.options.startSeconds);
+    const int status = runShow(parsed.options.screen, parsed.options.startSeconds);
+    std::fputs(missingMusicHint("vyx").c_str(), stdout);
+    return status;
 }

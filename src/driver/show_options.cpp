@@ -75,13 +75,11 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
     return parsed;
 }
 
-std::string showHelpText(const std::string& dataDir) {
+std::string showHelpText(const std::string& installedDir) {
     return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--start TIME] [--data DIR]\n"
            "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
-           "rows of cubes, a lit logo and a scroller of letter cubes. It reads its data\n"
-           "files (zove.ogg, the pictures, font.txt, the models) from\n" +
-           (dataDir.empty() ? std::string("the working folder") : dataDir) +
-           ".\n"
+           "rows of cubes, a lit logo and a scroller of letter cubes.\n" +
+           dataFolderRule(installedDir) +
            "\n"
            "Keys:\n"
            "  Escape          fade picture and sound out and end the show (closing the\n"
@@ -99,8 +97,8 @@ std::string showHelpText(const std::string& dataDir) {
            "                  without changing the display mode\n"
            "  --start TIME    start the show at TIME, in seconds (200) or minutes and\n"
            "                  seconds (3:20)\n"
-           "  --data DIR      read the data files from DIR; without it an installed vyx\n"
-           "                  reads the data installed with it, any other the working folder\n"
+           "  --data DIR      read the data files (zove.ogg, the pictures, font.txt, the\n"
+           "                  models) from DIR\n"
            "  --help          this text\n"
            "  --version       the version\n"
            "The picture keeps its 4:3 shape, with black bars beside or above it.\n"

@@ -81,8 +81,11 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
         {"a still past a day", {"--data", show.data, "--out", out, "--png-times", "1e300"}, {}, 2,
          "--png-times needs seconds of show time (0 to 86400) separated by commas, not '1e300'",
          ""},
-        {"no data folder", {"--data", nowhere, "--out", out, "--trace", "t.jsonl"}, {}, 1,
-         "no data folder at " + nowhere, ""},
+        {"no data folder", {"--data", nowhere, "--out", out, "--trace", "t.jsonl"}, {}, 2,
+         "vyx-capture: cannot read the data folder " + nowhere + ": No such file or directory\n",
+         ""},
+        {"a file for a data folder", {"--data", file, "--out", out, "--trace", "t.jsonl"}, {}, 2,
+         "vyx-capture: cannot read the data folder " + file + ": Not a directory\n", ""},
         {"output folder under a file",
          {"--data", show.data, "--out", underFile, "--trace", "t.jsonl"}, {}, 1,
          "cannot create the output folder " + underFile, ""},
@@ -124,8 +127,10 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
         // ffmpeg is looked for before any file is made: no WAV is left behind.
         {"no ffmpeg", {"--data", show.data, "--out", out, "--wav", "a.wav", "--mp4", "v.mp4"},
          {{"PATH", dir.path()}}, 1, "--mp4 needs the ffmpeg program", ""},
+        // The show's own line first, then where it looked and how to name another folder.
         {"no music", {"--data", bare, "--out", out, "--wav", "a.wav"}, {}, 1, noStart,
-         "\nERROR opening ogg file"},
+         "\nERROR opening ogg file\nvyx-capture: no readable zove.ogg in " + bare +
+             "; --data DIR names the folder of the show's data files\n"},
         {"music not Ogg", {"--data", broken, "--out", out, "--trace", "t.jsonl"}, {}, 1, noStart,
          "\nERROR ov_open()\n"},
         {"picture missing", {"--data", noTiles, "--out", out, "--png-every", "1"}, {}, 1, noStart,

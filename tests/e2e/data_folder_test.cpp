@@ -1,7 +1,9 @@
-// Where the real programs read their data: vyx from its build tree reads the
-// working folder as it always has; copied into the layout an install makes
+// Where the real programs read their data, by one rule for both: --data when
+// given, otherwise the working folder when it holds zove.ogg, otherwise the
+// data installed with them. Copied into the layout an install makes
 // (games/vyx, bin/vyx-capture, share/games/vyx), both read the installed data
-// from any folder; --data names another folder.
+// from any other folder; from the build tree, with none installed, the show
+// reports its missing music and says where it looked.
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -18,6 +20,7 @@ namespace {
 // before, with its own.
 constexpr const char* MUSIC_READ = "\nERROR initialising SDL! (No available video device)\n";
 constexpr const char* MUSIC_MISSING = "\nERROR opening ogg file";
+constexpr const char* MUSIC_NOT_OGG = "\nERROR ov_open()\n";
 
 // A prefix laid out as an install lays it out, with a short test music.
 class Installed : public ::testing::Test {
@@ -54,32 +57,77 @@ TEST_F(Installed, TheShowReadsTheInstalledDataFromAnyFolderAndSaysSo) {
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(played.out, MUSIC_READ);
 
-    const support::ProcessResult help = show(vyx(), {"--help"});
-    EXPECT_NE(help.out.find("from\n" + data() + ".\n"), std::string::npos) << help.out;
+    for (const std::string& binary : {vyx(), capture()}) {
+        const support::ProcessResult help = show(binary, {"--help"});
+        EXPECT_NE(help.out.find("working folder when it holds zove.ogg, otherwise from the data "
+                                "installed\nwith the program (" +
+                                data() + ").\n"),
+                  std::string::npos)
+            << help.out;
+    }
 }
 
-TEST_F(Installed, TheShowFromItsBuildTreeKeepsToTheWorkingFolder) {
+// Music in the working folder wins over the installed data, for both
+// programs: a file that is no Ogg stream shows which music they opened.
+TEST_F(Installed, AWorkingFolderWithMusicWinsOverTheInstalledData) {
+    support::writeFile(elsewhere.file("zove.ogg"), "not an ogg stream");
+    EXPECT_EQ(show(vyx(), {}).out, MUSIC_NOT_OGG);
+    const support::ProcessResult captured =
+        show(capture(), {"--frames", "1", "--png-every", "1", "--out", "shots"});
+    EXPECT_EQ(captured.status, 1);
+    EXPECT_EQ(captured.out, MUSIC_NOT_OGG);
+}
+
+TEST_F(Installed, FromItsBuildTreeTheShowSaysWhereItLookedForItsMusic) {
+    const std::string hint = "\nvyx: no readable zove.ogg in " + elsewhere.path() +
+                             "; --data DIR names the folder of the show's data files\n";
     const support::ProcessResult played = show(VYX_BINARY, {});
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.out, MUSIC_MISSING);
+    EXPECT_EQ(played.out, MUSIC_MISSING + hint);
     EXPECT_EQ(played.err, "");
 
     const support::ProcessResult help = show(VYX_BINARY, {"--help"});
-    EXPECT_NE(help.out.find("from\nthe working folder.\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("with the program (none here).\n"), std::string::npos) << help.out;
 }
 
 TEST_F(Installed, DataNamesTheFolderForEitherShow) {
     const support::TempDir empty;
     for (const std::string& binary : {std::string(VYX_BINARY), vyx()}) {
         EXPECT_EQ(show(binary, {"--data", data()}).out, MUSIC_READ) << binary;
-        EXPECT_EQ(show(binary, {"--data=" + empty.path()}).out, MUSIC_MISSING) << binary;
-
-        const support::ProcessResult missing = show(binary, {"--data", data() + "/none"});
-        EXPECT_EQ(missing.status, 2) << binary;
-        EXPECT_EQ(missing.out, "") << binary;
-        EXPECT_EQ(missing.err, "vyx: cannot read the data folder " + data() +
-                                   "/none: No such file or directory\n")
+        EXPECT_EQ(show(binary, {"--data=" + empty.path()}).out.rfind(MUSIC_MISSING, 0), 0u)
             << binary;
+    }
+}
+
+// A --data that names no readable folder is a mistake in the options, the
+// same one in both programs.
+TEST_F(Installed, ABadDataFolderIsAMistakeInTheOptionsOfEitherProgram) {
+    support::writeFile(elsewhere.file("plain"), "x");
+    const struct {
+        std::string dir;
+        std::string reason;
+    } cases[] = {
+        {data() + "/none", "No such file or directory"},
+        {elsewhere.file("plain"), "Not a directory"},
+    };
+    const struct {
+        std::string binary;
+        std::string program;
+        std::vector<std::string> outputs;
+    } programs[] = {
+        {vyx(), "vyx", {}},
+        {capture(), "vyx-capture", {"--png-every", "1", "--out", "shots"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& program : programs) {
+            std::vector<std::string> args = {"--data", c.dir};
+            args.insert(args.end(), program.outputs.begin(), program.outputs.end());
+            const support::ProcessResult run = show(program.binary, args);
+            EXPECT_EQ(run.status, 2) << program.program << " " << c.dir;
+            EXPECT_EQ(run.out, "") << program.program;
+            EXPECT_EQ(run.err, program.program + ": cannot read the data folder " + c.dir + ": " +
+                                   c.reason + "\n");
+        }
     }
 }
 
