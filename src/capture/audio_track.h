@@ -25,7 +25,6 @@ public:
     // silence before the first buffer, then played bytes.
     void takeUntil(int64_t endSample, std::vector<uint8_t>& out);
     // The show's sample frame the track has reached.
-    int64_t samplesHandedOut() const { return handed_; }
 
 private:
     std::vector<uint8_t> pending_; // played, not yet handed out

@@ -26,7 +26,7 @@ constexpr int FRAME_BUFFERS = 4;
 CaptureSession::CaptureSession(const CaptureOptions& options, const OutputPlan& plan,
                                const ShowLengthHints& hints, StagedOutputs& staged)
     : options_(options), plan_(plan), staged_(staged), video_(plan.wants(Output::MP4)),
-      startFrame_(seekFrameAt(options.startSeconds)),
+      startFrame_(frameAt(options.startSeconds)),
       renderWidth_(options.width * options.supersample),
       renderHeight_(options.height * options.supersample),
       audioTrack_(AudioTrack::sampleAtFrame(startFrame_, options.fps)),

@@ -12,7 +12,7 @@
 #include "capture/audio_track.h"
 #include "capture/frame_pipeline.h"
 #include "capture/frame_writer.h"
-#include "capture/options.h"
+#include "capture/capture_options.h"
 #include "capture/output_plan.h"
 #include "capture/progress.h"
 #include "capture/stage_times.h"

@@ -9,7 +9,7 @@
 
 #include "capture/ffmpeg_pipe.h"
 #include "capture/frame_pipeline.h"
-#include "capture/options.h"
+#include "capture/capture_options.h"
 #include "capture/output_plan.h"
 #include "capture/png_file.h"
 #include "capture/stage_times.h"

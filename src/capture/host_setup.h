@@ -2,7 +2,7 @@
 // and whether the host's GL can draw frames that size before anything starts.
 #pragma once
 
-#include "capture/options.h"
+#include "capture/capture_options.h"
 #include "platform/headless/headless.h"
 
 #include <string>

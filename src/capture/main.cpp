@@ -5,12 +5,14 @@
 #include "capture/host_setup.h"
 #include "capture/options.h"
 #include "capture/output_plan.h"
+#include "capture/progress.h"
 #include "capture/stop_signals.h"
 
 #include "driver/driver.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -23,22 +25,15 @@ int failWith(const std::string& message) {
     return EXIT_FAILED;
 }
 
-// Empty when the times asked for fit together and --start lies within the
-// music; otherwise why not.
-std::string startProblem(const CaptureOptions& options, const std::string& dataDir) {
+// Empty when the times asked for fit together and the show can start at
+// --start; otherwise why not. A music file that can't be read is the show's
+// to report.
+std::string startOptionsProblem(const CaptureOptions& options,
+                                const std::optional<double>& music) {
     if (std::string problem = timesProblem(options); !problem.empty()) {
         return problem;
     }
-    const double music = musicSeconds(dataDir);
-    if (options.startSeconds <= 0.0 || music < 0.0) {
-        return ""; // a music file that can't be read is the show's to report
-    }
-    const double end = musicEndSeconds(music);
-    if (options.startSeconds > end) {
-        return "--start " + formatShowTime(options.startSeconds) +
-               " is past the end of the music at " + formatShowTime(end);
-    }
-    return "";
+    return music ? startProblem(options.startSeconds, *music) : "";
 }
 
 // The capture from its first file to its last: a run that fails, whether the
@@ -48,10 +43,10 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
     const std::string& outDir = plan.outDir();
     ShowLengthHints hints;
     hints.fps = options.fps;
-    hints.musicSeconds = musicSeconds(dataDir);
+    hints.musicSeconds = musicSeconds(dataDir).value_or(-1.0);
     hints.escapeAt = options.escapeAt;
     hints.frameLimit = options.frameLimit;
-    hints.startFrame = seekFrameAt(options.startSeconds);
+    hints.startFrame = frameAt(options.startSeconds);
     StagedOutputs staged;
     CaptureSession session(options, plan, hints, staged);
     stop_signals::onSecond([&] {
@@ -145,7 +140,8 @@ int main(int argc, char** argv) {
         return failWith(problem);
     }
     // The drawing check sets the host's clock up, which --start's check then reads.
-    for (const std::string& problem : {drawingProblem(options), startProblem(options, dataDir)}) {
+    for (const std::string& problem :
+         {drawingProblem(options), startOptionsProblem(options, musicSeconds(dataDir))}) {
         if (!problem.empty()) {
             std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
             return EXIT_USAGE;

@@ -229,7 +229,9 @@ std::string helpText(const std::string& installedDir) {
            "\n"
            "  --data DIR         folder with zove.ogg, the pictures, the font and the models\n"
            "  --out DIR          folder for the output files, created if missing (default: .)\n"
-           "  --fps N            frames per second of the virtual clock (default 60)\n"
+           "  --fps N            frames per second of the virtual clock (default " +
+           std::to_string(platform::GRID_FRAMES_PER_SECOND) +
+           ")\n"
            "  --size WxH         size of the pictures and the video, in even numbers\n"
            "                     (default 1024x768); the show keeps its 4:3 shape, with\n"
            "                     black bars beside or above it\n"
@@ -283,18 +285,4 @@ std::string helpText(const std::string& installedDir) {
            "\n"
            "Exit status: 0 done, 1 the capture failed, 2 bad options, 130 or 143 stopped\n"
            "by SIGINT or SIGTERM.\n";
-}
-
-std::string outputPath(const std::string& outDir, const std::string& file) {
-    if (!file.empty() && file[0] == '/') {
-        return file;
-    }
-    return outDir + "/" + file;
-}
-
-int64_t firstFrameAtOrAfter(double seconds, int fps) {
-    // Decimal seconds times the rate land a hair above a whole frame (0.1 * 60);
-    // such a frame still counts as on time.
-    const double frame = std::ceil(seconds * double(fps) - 1e-6);
-    return frame < 0.0 ? 0 : int64_t(frame);
 }

@@ -5,7 +5,7 @@
 // Output, which the compiler points to.
 #pragma once
 
-#include "capture/options.h"
+#include "capture/capture_options.h"
 
 #include <array>
 #include <cstdint>
@@ -89,5 +89,5 @@ private:
     std::vector<double> stillTimes_;
     std::set<int64_t> stillFrames_;
     bool stillsAlone_ = false; // stills at given times are all that is written
-    int fps_ = 60;
+    int fps_ = platform::GRID_FRAMES_PER_SECOND;
 };

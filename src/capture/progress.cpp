@@ -1,5 +1,5 @@
 // The estimate of the show's length follows its fixed timeline: the music
-// starts about 1.5 s in, the fade-in begins at beat tick FADE_IN_TICK and
+// starts when the start gate opens, the fade-in begins at beat tick FADE_IN_TICK and
 // lasts FADE_FRAMES, and the fade-out (FADE_FRAMES too) starts when the music
 // or Escape ends it, but never before the fade-in is complete.
 #include "capture/progress.h"
@@ -18,10 +18,6 @@
 
 namespace {
 
-// The music starts once the show clock passes PLAYBACK_START_CLOCK, about
-// 1.5 s into a run (the clock barely moves until the first measuring window
-// closes); once the music has started, the estimate uses its real start.
-constexpr double TYPICAL_AUDIO_START_SECONDS = 1.5;
 // From the music's start to the tick that starts the fade-in.
 constexpr double FADE_IN_TICK_SECONDS =
     double(FADE_IN_TICK) * double(TICK_BYTES) / double(platform::AUDIO_BYTES_PER_SECOND);
@@ -31,23 +27,17 @@ double monotonicSeconds() {
     return wallClockMs() / 1000.0;
 }
 
-void formatMinutes(char* out, size_t size, double seconds) {
-    const int64_t whole = int64_t(seconds);
-    std::snprintf(out, size, "%lld:%05.2f", static_cast<long long>(whole / 60),
-                  seconds - double(whole / 60 * 60));
-}
-
 } // namespace
 
-double musicSeconds(const std::string& dataDir) {
+std::optional<double> musicSeconds(const std::string& dataDir) {
     std::FILE* file = platform::openDataFile((dataDir + "/zove.ogg").c_str(), "rb");
     OggVorbis_File decoder;
     if (file == nullptr) {
-        return -1.0;
+        return std::nullopt;
     }
     if (ov_open(file, &decoder, nullptr, 0) != 0) {
         std::fclose(file); // on failure the decoder has not taken the file
-        return -1.0;
+        return std::nullopt;
     }
     const double seconds = ov_time_total(&decoder, -1);
     ov_clear(&decoder);
@@ -58,8 +48,8 @@ int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
     const double fps = double(hints.fps);
     int64_t last = -1;
     if (hints.musicSeconds >= 0.0 || hints.escapeAt >= 0.0) {
-        const double audioStart =
-            audioStartMs >= 0.0 ? audioStartMs / 1000.0 : TYPICAL_AUDIO_START_SECONDS;
+        // Once the music has started, its real start.
+        const double audioStart = audioStartMs >= 0.0 ? audioStartMs / 1000.0 : musicStartSeconds();
         const int64_t fadeInDone =
             int64_t(std::ceil((audioStart + FADE_IN_TICK_SECONDS) * fps)) + FADE_FRAMES;
         double request = hints.musicSeconds >= 0.0 ? audioStart + hints.musicSeconds : 1e300;
@@ -122,17 +112,16 @@ void ProgressLine::finish(int64_t framesDone, double audioStartMs) {
 std::string ProgressLine::describe(int64_t framesDone, double audioStartMs) const {
     const double elapsed = std::max(elapsedSeconds(), 1e-6);
     const double rate = double(framesDone - hints_.startFrame) / elapsed;
-    char showTime[32];
-    formatMinutes(showTime, sizeof showTime, double(framesDone) / double(hints_.fps));
-    char eta[32] = "?";
+    const std::string showTime = formatShowTime(double(framesDone) / double(hints_.fps));
+    std::string eta = "?";
     const int64_t last = estimateLastFrame(hints_, audioStartMs);
     if (last >= 0 && rate > 0.0) {
-        formatMinutes(eta, sizeof eta, double(std::max<int64_t>(last + 1 - framesDone, 0)) / rate);
+        eta = formatShowTime(double(std::max<int64_t>(last + 1 - framesDone, 0)) / rate);
     }
     char line[192];
     std::snprintf(line, sizeof line, "frame %lld  show %s  %s  %.1f fps (%.2fx real time)  ETA %s",
-                  static_cast<long long>(framesDone), showTime, pictureSize_.c_str(), rate,
-                  rate / double(hints_.fps), eta);
+                  static_cast<long long>(framesDone), showTime.c_str(), pictureSize_.c_str(),
+                  rate, rate / double(hints_.fps), eta.c_str());
     return line;
 }
 

@@ -4,13 +4,16 @@
 // It measures the tool on the wall clock; the show itself never sees that clock.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // What the tool knows in advance about how long the show will run.
 struct ShowLengthHints {
-    int fps = 60;
+    int fps = platform::GRID_FRAMES_PER_SECOND;
     double musicSeconds = -1.0; // length of zove.ogg; negative when unknown
     double escapeAt = -1.0;     // seconds; negative never
     int64_t frameLimit = -1;    // frames from the start; negative none
@@ -18,8 +21,9 @@ struct ShowLengthHints {
 };
 
 // The music's length in seconds, read from `dataDir`'s zove.ogg; negative
-// when it can't be read (the show reports that itself).
-double musicSeconds(const std::string& dataDir);
+// when its decoder can't tell; nothing when it can't be read as Ogg Vorbis
+// (the show reports that itself).
+std::optional<double> musicSeconds(const std::string& dataDir);
 
 // The frame at which the show should end, given where the music started
 // (`audioStartMs`, negative while it hasn't); -1 when it can't be told.

@@ -1,14 +1,25 @@
 // The choreography: a fixed list of rules run once per beat tick. Which rules
 // fire depends on the tick number alone; the random draws they make come in a
 // fixed order, so the show makes the same choices on every run.
+#include "driver/beat_sequencer.h"
 #include "driver/driver.h"
 
 #include "music/music.h"
 #include "scene/scene.h"
+#include "state/state.h"
 
 #include <GL/gl.h>
 
+namespace {
+
+constexpr float INITIAL_CLEAR_COLOUR[4] = {0.2f, 0.2f, 0.5f, 0.0f};
+
+} // namespace
+
 BeatState beatState;
+Scroller scroller;
+float clearColour[4] = {INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
+                        INITIAL_CLEAR_COLOUR[3]};
 
 namespace {
 
@@ -174,4 +185,35 @@ void runBeatTick() {
     rerollColours(t);
     selectScene(t);
     beatState.tickIndex = t + 1;
+}
+
+void visitSequencerState(StateVisitor& visitor) {
+    {
+        StateGroup group(visitor, "beatState");
+        const BeatState start;
+        // A new member must be listed here: the bindings name every member.
+        auto& [tickIndex, scenePeriod, pulseEnabled, cameraJumpsEnabled, cameraTurnsEnabled] =
+            beatState;
+        visitor.value("tickIndex", tickIndex, start.tickIndex);
+        visitor.value("scenePeriod", scenePeriod, start.scenePeriod);
+        visitor.value("pulseEnabled", pulseEnabled, start.pulseEnabled);
+        visitor.value("cameraJumpsEnabled", cameraJumpsEnabled, start.cameraJumpsEnabled);
+        visitor.value("cameraTurnsEnabled", cameraTurnsEnabled, start.cameraTurnsEnabled);
+    }
+    {
+        StateGroup group(visitor, "scroller");
+        visitScroller(visitor, scroller);
+    }
+    visitValues(visitor, "clearColour", clearColour, INITIAL_CLEAR_COLOUR);
+    visitor.held(
+        "glClearColour",
+        [] {
+            GLfloat colour[4];
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+            return floatsText(colour, 4);
+        },
+        [] {
+            glClearColor(INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
+                         INITIAL_CLEAR_COLOUR[3]);
+        });
 }

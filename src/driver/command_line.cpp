@@ -2,6 +2,7 @@
 // so that both take their options and report their mistakes the same way.
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -127,10 +128,25 @@ bool parseShowTime(const std::string& text, double& seconds) {
     return true;
 }
 
-std::string formatShowTime(double seconds) {
-    const int64_t minutes = int64_t(seconds / 60.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%05.2f", static_cast<long long>(minutes),
-                  seconds - double(minutes) * 60.0);
+std::string formatShowTime(double seconds, int decimals) {
+    // Rounded once, in whole units of the last digit, so that 59.999 s shows
+    // as 1:00.00 and never as 0:60.00.
+    int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    const int64_t units = std::llround(std::max(seconds, 0.0) * double(scale));
+    const int64_t perMinute = 60 * scale;
+    char text[48];
+    if (decimals == 0) {
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(units / perMinute),
+                      static_cast<long long>(units % perMinute));
+    } else {
+        const int64_t rest = units % perMinute;
+        std::snprintf(text, sizeof text, "%lld:%02lld.%0*lld",
+                      static_cast<long long>(units / perMinute),
+                      static_cast<long long>(rest / scale), decimals,
+                      static_cast<long long>(rest % scale));
+    }
     return text;
 }

@@ -1,6 +1,6 @@
 // The picture's 4:3 shape on any target: the fitted viewport the fixed view
 // draws into, and the black bars around it.
-#include "driver/driver.h"
+#include "driver/picture.h"
 
 #include <algorithm>
 

@@ -3,6 +3,11 @@
 #include "driver/driver.h"
 
 #include "assets/assets.h"
+#include "driver/controls.h"
+#include "driver/frame_step.h"
+#include "driver/picture.h"
+#include "driver/show_seek.h"
+#include "driver/show_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
@@ -10,22 +15,6 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-
-namespace {
-
-constexpr float INITIAL_CLEAR_COLOUR[4] = {0.2f, 0.2f, 0.5f, 0.0f};
-
-} // namespace
-
-Scroller scroller;
-float clearColour[4] = {INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
-                        INITIAL_CLEAR_COLOUR[3]};
-
-void resetClearColour() {
-    for (int i = 0; i < 4; ++i) {
-        clearColour[i] = INITIAL_CLEAR_COLOUR[i];
-    }
-}
 
 namespace {
 
@@ -104,19 +93,16 @@ bool windowSize(const ShowScreen& screen, int& width, int& height, int& status) 
     return true;
 }
 
-// Whether the show reaches `startSeconds` before its music ends; false after
-// a message when it doesn't (or can't tell), a mistake in the options.
+// Whether the show can start at `startSeconds` with its music; false after a
+// message when it can't, a mistake in the options.
 bool startWithinMusic(const MusicStream& music, double startSeconds, int& status) {
-    if (music.length < 0) {
-        std::fprintf(stderr, "vyx: --start needs the music's length, which its file doesn't give\n");
-    } else {
-        const double end = showLengthSeconds();
-        if (startSeconds <= end) {
-            return true;
-        }
-        std::fprintf(stderr, "vyx: --start %s is past the end of the music at %s\n",
-                     formatShowTime(startSeconds).c_str(), formatShowTime(end).c_str());
+    const double musicSeconds =
+        music.length < 0 ? -1.0 : double(music.length) / double(platform::AUDIO_BYTES_PER_SECOND);
+    const std::string problem = startProblem(startSeconds, musicSeconds);
+    if (problem.empty()) {
+        return true;
     }
+    std::fprintf(stderr, "vyx: %s\n", problem.c_str());
     status = EXIT_BAD_OPTIONS;
     return false;
 }
@@ -127,7 +113,7 @@ bool startUp(MusicStream& music, const ShowScreen& screen, double startSeconds, 
     if (!openMusic(music)) {
         return false;
     }
-    if (startSeconds > 0.0 && !startWithinMusic(music, startSeconds, status)) {
+    if (!startWithinMusic(music, startSeconds, status)) {
         return false;
     }
     if (!platform::init()) {
@@ -167,17 +153,13 @@ bool startUp(MusicStream& music, const ShowScreen& screen, double startSeconds, 
     return loadTextures() && loadFont() && loadModels();
 }
 
-// The decoder is the audio callback's user data: it stays here, in place,
-// until the device has been closed.
-MusicStream music;
 bool objectsCreated = false;
 int exitStatus = 0;
 
 } // namespace
 
-MusicStream& showMusic() { return music; }
-
 bool startShow(const ShowScreen& screen, double startSeconds) {
+    MusicStream& music = showMusic();
     music = MusicStream();
     exitStatus = 0;
     if (!startUp(music, screen, startSeconds, exitStatus)) {
@@ -185,12 +167,9 @@ bool startShow(const ShowScreen& screen, double startSeconds) {
     }
     createSceneObjects();
     objectsCreated = true;
-    scroller = Scroller();
-    beatState = BeatState();
-    if (startSeconds > 0.0) {
-        seekShow(seekFrameAt(startSeconds));
-    }
-    return true;
+    resetShowState();
+    resetControls();
+    return startSeconds <= 0.0 || seekShow(frameAt(startSeconds)) >= 0;
 }
 
 int endShow() {
@@ -200,7 +179,7 @@ int endShow() {
     }
     // The device goes first: fillAudio reads from the decoder.
     platform::shutdown();
-    closeMusic(music);
+    closeMusic(showMusic());
     return exitStatus;
 }
 

@@ -3,6 +3,7 @@
 #include "music/music.h"
 
 #include "platform/platform.h"
+#include "state/state.h"
 
 #include <GL/gl.h>
 
@@ -87,8 +88,12 @@ void fillAudio(void* userData, uint8_t* buffer, int len) {
     stream->delivered += filled;
 }
 
+bool startGatePassed(float showClock) { return showClock > PLAYBACK_START_CLOCK; }
+
+bool playbackDue(float showClock) { return !playbackStarted && startGatePassed(showClock); }
+
 void startPlaybackWhenDue(float showClock) {
-    if (!playbackStarted && showClock > PLAYBACK_START_CLOCK) {
+    if (playbackDue(showClock)) {
         platform::pauseAudio(false);
         playbackStarted = 1;
     }
@@ -149,15 +154,19 @@ void closeMusic(MusicStream& stream) {
     }
 }
 
-void resetMusicState() {
-    decodedBytes = INITIAL_DECODED_BYTES;
-    musicLevel = 0.0f;
-    fadeInRequested = false;
-    fadeInDone = false;
-    streamEnded = false;
-    musicAtEnd = false;
-    showFinished = false;
-    playbackStarted = 0;
+void visitMusicState(StateVisitor& visitor) {
+    visitor.value("decodedBytes", decodedBytes, INITIAL_DECODED_BYTES);
+    visitor.value("musicLevel", musicLevel, 0.0f);
+    visitor.value("fadeInRequested", fadeInRequested, false);
+    visitor.value("fadeInDone", fadeInDone, false);
+    visitValue(visitor, "streamEnded", streamEnded, false);
+    visitor.value("musicAtEnd", musicAtEnd, false);
+    visitor.value("showFinished", showFinished, false);
+    visitor.value("playbackStarted", playbackStarted, 0);
+}
+
+void visitMusicPosition(StateVisitor& visitor, MusicStream& stream) {
+    visitor.value("delivered", stream.delivered, int64_t(0));
 }
 
 void skipAudio(MusicPosition& position, int64_t length, int len) {
@@ -169,6 +178,10 @@ void skipAudio(MusicPosition& position, int64_t length, int len) {
         musicAtEnd = true;
     }
     decodedBytes += skipped;
+}
+
+bool musicSeekable(MusicStream& stream) {
+    return stream.open && stream.length >= 0 && ov_seekable(&stream.decoder) != 0;
 }
 
 bool seekMusic(MusicStream& stream, const MusicPosition& position) {

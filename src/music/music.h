@@ -75,7 +75,11 @@ bool openAudioDevice(MusicStream& stream);
 // fade-out and after the finish, and adds the bytes delivered to decodedBytes.
 // Bytes it doesn't deliver stay as the host preset them (silence).
 void fillAudio(void* userData, uint8_t* buffer, int len);
-// The start gate: unpauses the device once showClock exceeds PLAYBACK_START_CLOCK.
+// Whether a show clock of `showClock` has passed the start gate's PLAYBACK_START_CLOCK.
+bool startGatePassed(float showClock);
+// Whether the start gate opens now: playback hasn't started and the clock has passed it.
+bool playbackDue(float showClock);
+// The start gate: unpauses the device and sets playbackStarted when playbackDue.
 void startPlaybackWhenDue(float showClock);
 // One frame's step of the fades; the caller holds the audio lock.
 void stepFade();
@@ -84,14 +88,20 @@ void drawFadeOverlay();
 // Releases the decoder and the file; only after the audio device is closed.
 void closeMusic(MusicStream& stream);
 
-// Puts every shared value above back as it is before the first frame. Main
-// thread, with the device paused or the lock held.
-void resetMusicState();
+class StateVisitor;
+// Every shared value above with its value before the first frame, for the
+// show's reset and snapshot. Main thread, with the device paused or the lock held.
+void visitMusicState(StateVisitor& visitor);
+// Where `stream` stands: the bytes delivered from its start. A reset leaves
+// the decoder where it is; seekMusic puts it at the bytes delivered.
+void visitMusicPosition(StateVisitor& visitor, MusicStream& stream);
 // What fillAudio does to the shared values for a buffer of `len` bytes, without
 // decoding: the bytes it would deliver, at most up to the stream's `length`,
 // are counted in decodedBytes and `position`, and the end of the stream is
 // noted as fillAudio notes it. Main thread, under the lock.
 void skipAudio(MusicPosition& position, int64_t length, int len);
+// Whether `stream` is open, tells its length and can seek.
+bool musicSeekable(MusicStream& stream);
 // Puts the decoder at `position`, so that the next buffer continues from there;
 // false when the decoder can't seek. Main thread, under the lock.
 bool seekMusic(MusicStream& stream, const MusicPosition& position);

@@ -32,6 +32,8 @@ public:
     void playDue(double nowMs, const Sink& sink);
     // When the device was first unpaused; negative while it never was.
     double startMs() const { return startMs_; }
+    // Buffers played so far.
+    int64_t buffersPlayed() const { return buffersPlayed_; }
 
 private:
     AudioCallback callback_ = nullptr;

@@ -94,10 +94,29 @@ std::FILE* openDataFile(const char* name, const char* mode);
 uint32_t milliseconds();
 void wait(uint32_t ms);
 
-// Where the show stands, each frame: `seconds` of show time out of
-// `lengthSeconds` (up to the end of the music), for a host that shows a seek
-// bar; the others ignore it.
-void showPosition(double seconds, double lengthSeconds);
+// Where the show stands, for a host that shows a seek bar; the others ignore it.
+struct ShowPlace {
+    double seconds = 0.0;       // show time of the frame on show
+    double lengthSeconds = 0.0; // up to the end of the music
+    int64_t frame = 0;          // the frame of the show's frame grid nearest to `seconds`
+    const char* text = "";      // both times as the player writes them: "3:20 / 4:18"
+};
+// Called each frame.
+void showPosition(const ShowPlace& place);
+
+// The frame grid of the show's timeline: vyx-capture's frames by default, the
+// browser page's check clock, and where every seek and start time lands on a
+// host that runs on the real clock.
+constexpr int GRID_FRAMES_PER_SECOND = 60;
+// Where `frame` (from 0) starts on a fixed clock of `framesPerSecond`, in
+// milliseconds, and the millisecond count a host on that clock reads during
+// it: rounded down, wrapping at 2^32.
+constexpr double fixedClockFrameMs(int64_t frame, double framesPerSecond) {
+    return double(frame) * (1000.0 / framesPerSecond);
+}
+constexpr uint32_t fixedClockMs(int64_t frame, double framesPerSecond) {
+    return uint32_t(uint64_t(fixedClockFrameMs(frame, framesPerSecond)) & 0xFFFFFFFFu);
+}
 
 // Frames a second of the host's fixed frame clock, one frame per swap (the
 // headless host, the browser page's check clock); 0 for a host on the real

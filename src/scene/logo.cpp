@@ -3,7 +3,11 @@
 // its optional shell is a smooth, sphere-mapped, additive copy drawn around it.
 #include "scene/scene_objects.h"
 
+#include "state/state.h"
+
 #include <GL/gl.h>
+
+#include <utility>
 
 namespace {
 
@@ -26,13 +30,21 @@ constexpr int LOGO_TEXTURE_SLOT = 2;   // warppanel.bmp
 
 constexpr float CORNER_TEXCOORDS[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
 
-// The skipped drawing a seek has noted (see restoreDrawingLeftovers).
-struct SkippedDrawing {
-    bool anything = false; // a frame was skipped: its shells set the depth function
-    bool logo = false;     // a logo object was among the skipped draws
-    bool logoShell = false; // the last skipped logo drew its shell
+// The last logo drawing a seek has skipped (see restoreDrawingLeftovers).
+struct SkippedLogo {
+    bool drawn = false; // a logo object was among the skipped draws
+    bool shell = false; // the last of them drew its shell
+    int32_t textureSlot = 0;
 };
-SkippedDrawing skipped;
+SkippedLogo skipped;
+
+// Set before the rotations: the light follows the object's place, not its turn.
+void setLight() {
+    glLightfv(GL_LIGHT0, GL_POSITION, LIGHT_POSITION);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LIGHT_DIFFUSE);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LIGHT_AMBIENT);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, LIGHT_SPECULAR);
+}
 
 void setMaterialAndTexture(int textureSlot) {
     glMaterialfv(GL_FRONT, GL_AMBIENT, MATERIAL_AMBIENT);
@@ -69,8 +81,9 @@ void drawTriangles(const Model& model, float red, float green, float blue, float
     }
 }
 
-void drawSolid(const Model& model, float red, float green, float blue, float scale,
-               int textureSlot) {
+// The solid pass's state around its triangles, and the shell's: what each
+// leaves behind is what a seek puts back for a logo it skipped.
+void beginSolid() {
     glShadeModel(GL_FLAT);
     glEnable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
@@ -81,12 +94,10 @@ void drawSolid(const Model& model, float red, float green, float blue, float sca
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     glDisable(GL_BLEND);
-    drawTriangles(model, red, green, blue, 1.0f, scale, textureSlot, false);
-    glShadeModel(GL_SMOOTH);
 }
+void endSolid() { glShadeModel(GL_SMOOTH); }
 
-void drawShell(const Model& model, float red, float green, float blue, float alpha, float scale,
-               int textureSlot) {
+void beginShell(int textureSlot) {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glEnable(GL_TEXTURE_GEN_S);
@@ -95,11 +106,31 @@ void drawShell(const Model& model, float red, float green, float blue, float alp
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, textureTable.names[textureSlot]);
-    drawTriangles(model, red, green, blue, alpha, scale, textureSlot, true);
+}
+void endShell() {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+void drawSolid(const Model& model, float red, float green, float blue, float scale,
+               int textureSlot) {
+    beginSolid();
+    drawTriangles(model, red, green, blue, 1.0f, scale, textureSlot, false);
+    endSolid();
+}
+
+void drawShell(const Model& model, float red, float green, float blue, float alpha, float scale,
+               int textureSlot) {
+    beginShell(textureSlot);
+    drawTriangles(model, red, green, blue, alpha, scale, textureSlot, true);
+    endShell();
+}
+
+// The logo's texture slot for a texture choice: the panel, or none.
+int logoTextureSlot(int32_t textureChoice) {
+    return textureChoice == LOGO_TEXTURE_SLOT ? LOGO_TEXTURE_SLOT : 0;
 }
 
 } // namespace
@@ -122,11 +153,7 @@ void LogoObject::draw() {
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, LOGO_DISTANCE);
     glTranslatef(position[0], position[1], position[2]);
-    // Before the rotations: the light follows the object's place, not its turn.
-    glLightfv(GL_LIGHT0, GL_POSITION, LIGHT_POSITION);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, LIGHT_DIFFUSE);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, LIGHT_AMBIENT);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, LIGHT_SPECULAR);
+    setLight();
     glRotatef(axisRates[0] * angle, 0.0f, 1.0f, 0.0f);
     glRotatef(axisRates[1] * angle, 1.0f, 0.0f, 0.0f);
     glRotatef(axisRates[2] * angle, 0.0f, 1.0f, 0.0f);
@@ -134,7 +161,7 @@ void LogoObject::draw() {
     glScalef(LOGO_SCALE, LOGO_SCALE, LOGO_SCALE);
     glRotatef(angle * LOGO_SPIN_RATE, 0.0f, 1.0f, 0.0f);
 
-    const int slot = textureChoice == LOGO_TEXTURE_SLOT ? LOGO_TEXTURE_SLOT : 0;
+    const int slot = logoTextureSlot(textureChoice);
     drawModel(logoModel, red, green, blue, 1.0f, 1.0f, slot, false);
     if (altStyle) {
         drawModel(fattenedModel, red, green, blue, alpha, 1.0f, slot, true);
@@ -143,28 +170,39 @@ void LogoObject::draw() {
 }
 
 void noteSkippedDraw(const SceneObject& object) {
-    skipped.anything = true;
     if (const auto* logo = dynamic_cast<const LogoObject*>(&object)) {
-        skipped.logo = true;
-        skipped.logoShell = logo->altStyle;
+        skipped = {true, logo->altStyle, logoTextureSlot(logo->textureChoice)};
     }
 }
 
 void restoreDrawingLeftovers() {
-    if (skipped.anything) {
-        // Every frame draws cube shells: a row's, or the scroller's letters'.
-        glDepthFunc(GL_LEQUAL);
+    const SkippedLogo last = std::exchange(skipped, SkippedLogo());
+    if (!last.drawn) {
+        return;
     }
-    if (skipped.logo) {
-        // The last normal drawTriangles issues: the last corner's with the
-        // shell, the last face's without, normalised as the solid pass left it.
-        const Model& model = skipped.logoShell ? fattenedModel : logoModel;
-        if (!model.triangles.empty()) {
-            const ModelTriangle& last = model.triangles.back();
-            glNormal3fv(skipped.logoShell ? last.corners[2] : last.normal);
-        }
-        glEnable(GL_NORMALIZE);
+    // The light lands where the object's place puts it only when a logo is
+    // drawn, which sets it again before it lights anything.
+    setLight();
+    beginSolid();
+    setMaterialAndTexture(last.textureSlot);
+    endSolid();
+    // The last normal drawTriangles issues: the last corner's with the
+    // shell, the last face's without.
+    const Model& model = last.shell ? fattenedModel : logoModel;
+    if (last.shell) {
+        beginShell(last.textureSlot);
+        endShell();
+    }
+    if (!model.triangles.empty()) {
+        const ModelTriangle& triangle = model.triangles.back();
+        glNormal3fv(last.shell ? triangle.corners[2] : triangle.normal);
     }
 }
 
-void forgetDrawingLeftovers() { skipped = SkippedDrawing(); }
+void visitDrawingNotes(StateVisitor& visitor) {
+    const SkippedLogo start;
+    StateGroup group(visitor, "skippedLogo");
+    visitor.value("drawn", skipped.drawn, start.drawn);
+    visitor.value("shell", skipped.shell, start.shell);
+    visitor.value("textureSlot", skipped.textureSlot, start.textureSlot);
+}

@@ -1,7 +1,9 @@
 // The show's random numbers: a 15-bit linear congruential generator that gives
 // the same sequence on every machine, and a hook through which tests feed the
 // beat rules a script of draws instead.
-#include "scene/scene.h"
+#include "scene/scene_objects.h"
+
+#include "state/state.h"
 
 #include <cstdint>
 #include <utility>
@@ -29,6 +31,6 @@ void setRandomSource(std::function<int()> source) {
     replacement = std::move(source);
 }
 
-void resetRandom() {
-    state = INITIAL_STATE;
+void visitRandomState(StateVisitor& visitor) {
+    visitor.value("random", state, INITIAL_STATE);
 }

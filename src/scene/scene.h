@@ -13,8 +13,6 @@
 int nextRandom();
 // Replaces the generator, for tests; an empty function restores it.
 void setRandomSource(std::function<int()> source);
-// Restarts the generator from its initial state.
-void resetRandom();
 
 // RGBA colour of the cube rows and the logo; re-rolled by the beat ticks.
 // Main thread only.
@@ -55,19 +53,21 @@ extern int32_t sceneIndex;
 void createSceneObjects();
 // Deletes the owned objects, slot 5 first, and empties the slots.
 void deleteSceneObjects();
-// Puts the scene back as start-up leaves it: the six objects made anew, the
-// selector, the cube colour, the random numbers and the drawing's leftovers.
-void resetScene();
+class StateVisitor;
+// Every value of the scene with its start value, for the show's reset and
+// snapshot: the selector, the cube colour, each created object's motion and
+// styles, the random generator, the skipped drawing noted so far, and the GL
+// state drawing leaves behind for later frames (a GL context must be current).
+void visitSceneState(StateVisitor& visitor);
 
-// Drawing leaves GL state behind that later frames draw with: the first shell
-// sets the depth function to less-or-equal for the rest of the show, and the
-// cube shells' sphere map follows the normal the last logo drawing left
-// current. A seek moves the show without drawing: it notes the object each
-// skipped frame would have drawn, then sets GL as that drawing would have left it.
+// Drawing leaves GL state behind that later frames draw with: the cube shells'
+// sphere map follows the normal the last logo drawing left current, under the
+// normalisation it left on. A seek moves the show without drawing: it notes
+// the object each skipped frame would have drawn, then, the GL state back at
+// its start, sets what the last logo among them would have left, and forgets
+// them.
 void noteSkippedDraw(const SceneObject& object);
 void restoreDrawingLeftovers();
-// Forgets the skipped drawing noted so far, as at start-up.
-void forgetDrawingLeftovers();
 
 // Draws one cube centred on the current origin, faces textured from the
 // texture table's slots, optionally as line segments, optionally with a

@@ -81,3 +81,9 @@ public:
 // normals, depth function less-or-equal. `textureSlot` 0 draws untextured.
 void drawModel(const Model& model, float red, float green, float blue, float alpha, float scale,
                int textureSlot, bool shell);
+
+// The parts of visitSceneState kept beside what they walk: the generator's
+// state, the skipped drawing noted for a seek, and GL's drawing state.
+void visitRandomState(StateVisitor& visitor);
+void visitDrawingNotes(StateVisitor& visitor);
+void visitGlState(StateVisitor& visitor);

@@ -2,6 +2,11 @@
 // and the selector of the one on show, plus the shared cube colour.
 #include "scene/scene_objects.h"
 
+#include "state/state.h"
+
+#include <memory>
+#include <string>
+
 namespace {
 
 constexpr float INITIAL_CUBE_COLOUR[4] = {0.5f, 1.0f, 1.0f, 0.8f};
@@ -46,14 +51,43 @@ template <typename Object> SceneObject* makeObject(const ObjectConstants& consta
     return object;
 }
 
+// The object slot `slot` holds at the show's start.
+SceneObject* makeSlotObject(int slot) {
+    const ObjectConstants& constants = OBJECT_CONSTANTS[slot];
+    return slot < LOGO_SLOTS ? makeObject<LogoObject>(constants) : makeObject<CubeRow>(constants);
+}
+
+// The fields both kinds declare for themselves (see SpinningObject).
+template <typename Object>
+void visitSpinning(StateVisitor& visitor, Object& object, const Object& start) {
+    visitValues(visitor, "axisRates", object.axisRates, start.axisRates);
+    visitValues(visitor, "position", object.position, start.position);
+    visitor.value("spinSpeed", object.spinSpeed, start.spinSpeed);
+    visitor.value("spinDecay", object.spinDecay, start.spinDecay);
+    visitor.value("kickSpeed", object.kickSpeed, start.kickSpeed);
+}
+
+void visitObject(StateVisitor& visitor, SceneObject& object, SceneObject& start) {
+    visitor.value("kickPeriod", object.kickPeriod, start.kickPeriod);
+    visitor.value("kickPhase", object.kickPhase, start.kickPhase);
+    visitor.value("altStyle", object.altStyle, start.altStyle);
+    visitor.value("textureChoice", object.textureChoice, start.textureChoice);
+    visitor.value("angle", object.angle, start.angle);
+    visitor.value("baseSpeed", object.baseSpeed, start.baseSpeed);
+    if (auto* row = dynamic_cast<CubeRow*>(&object)) {
+        const CubeRow& startRow = dynamic_cast<const CubeRow&>(start);
+        visitor.value("cubeCount", row->cubeCount, startRow.cubeCount);
+        visitSpinning(visitor, *row, startRow);
+    } else if (auto* logo = dynamic_cast<LogoObject*>(&object)) {
+        visitSpinning(visitor, *logo, dynamic_cast<const LogoObject&>(start));
+    }
+}
+
 } // namespace
 
 void createSceneObjects() {
     for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
-        const ObjectConstants& constants = OBJECT_CONSTANTS[slot];
-        SceneObject* object =
-            slot < LOGO_SLOTS ? makeObject<LogoObject>(constants) : makeObject<CubeRow>(constants);
-        sceneSlots[slot] = {true, object};
+        sceneSlots[slot] = {true, makeSlotObject(slot)};
     }
 }
 
@@ -66,13 +100,17 @@ void deleteSceneObjects() {
     }
 }
 
-void resetScene() {
-    deleteSceneObjects();
-    createSceneObjects();
-    sceneIndex = INITIAL_SCENE_INDEX;
-    for (int i = 0; i < 4; ++i) {
-        cubeColour[i] = INITIAL_CUBE_COLOUR[i];
+void visitSceneState(StateVisitor& visitor) {
+    visitor.value("sceneIndex", sceneIndex, INITIAL_SCENE_INDEX);
+    visitValues(visitor, "cubeColour", cubeColour, INITIAL_CUBE_COLOUR);
+    for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
+        if (sceneSlots[slot].owned) {
+            StateGroup group(visitor, "slot" + std::to_string(slot));
+            const std::unique_ptr<SceneObject> start(makeSlotObject(slot));
+            visitObject(visitor, *sceneSlots[slot].object, *start);
+        }
     }
-    resetRandom();
-    forgetDrawingLeftovers();
+    visitRandomState(visitor);
+    visitDrawingNotes(visitor);
+    visitGlState(visitor);
 }

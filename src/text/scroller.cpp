@@ -2,6 +2,8 @@
 // and the pulse the beat ticks kick. Its drawing is in scroller_draw.cpp.
 #include "text/text.h"
 
+#include "state/state.h"
+
 #include <cmath>
 
 namespace {
@@ -52,8 +54,59 @@ void Scroller::step(float speedFactor) {
     letterPulse.step(speedFactor);
 }
 
-void resetLetterColour() {
-    for (int i = 0; i < 4; ++i) {
-        letterColour[i] = INITIAL_LETTER_COLOUR[i];
+namespace {
+
+void visitSpinner(StateVisitor& visitor, const char* name, Spinner& spinner, const Spinner& start) {
+    StateGroup group(visitor, name);
+    auto& [angle, speed, limit, kick] = spinner; // a new member must be listed here
+    visitor.value("angle", angle, start.angle);
+    visitor.value("speed", speed, start.speed);
+    visitor.value("limit", limit, start.limit);
+    visitor.value("kick", kick, start.kick);
+}
+
+} // namespace
+
+void visitScroller(StateVisitor& visitor, Scroller& scroller) {
+    const Scroller start;
+    // A new member of Scroller, Pulse or ScrollerCamera must be listed here:
+    // the bindings name every member, so the compiler points here.
+    auto& [text, index, offset, pitch, pitchSpin, flipSpin, yawSpin, rollSpin, pulse, camera,
+           wireframe] = scroller;
+    (void)text; // the text itself never changes
+    visitor.value("scrollIndex", index, start.scrollIndex);
+    visitor.value("scrollOffset", offset, start.scrollOffset);
+    visitor.value("letterPitch", pitch, start.letterPitch);
+    visitSpinner(visitor, "pitchSpin", pitchSpin, start.pitchSpin);
+    visitSpinner(visitor, "flipSpin", flipSpin, start.flipSpin);
+    visitSpinner(visitor, "yawSpin", yawSpin, start.yawSpin);
+    visitSpinner(visitor, "rollSpin", rollSpin, start.rollSpin);
+    {
+        StateGroup group(visitor, "letterPulse");
+        auto& [value, decay, resetValue] = pulse;
+        visitor.value("value", value, start.letterPulse.value);
+        visitor.value("decay", decay, start.letterPulse.decay);
+        visitor.value("resetValue", resetValue, start.letterPulse.resetValue);
     }
+    {
+        StateGroup group(visitor, "scrollerCamera");
+        auto& [height, depth, yaw, roll] = camera;
+        visitor.value("height", height, start.scrollerCamera.height);
+        visitor.value("depth", depth, start.scrollerCamera.depth);
+        visitor.value("yaw", yaw, start.scrollerCamera.yaw);
+        visitor.value("roll", roll, start.scrollerCamera.roll);
+    }
+    visitor.value("letterWireframe", wireframe, start.letterWireframe);
+}
+
+void visitTextState(StateVisitor& visitor) {
+    visitValues(visitor, "letterColour", letterColour, INITIAL_LETTER_COLOUR);
+    // The scroller's drawing sets these every frame; the glyph table is an asset.
+    const Font start;
+    StateGroup group(visitor, "font");
+    visitor.value("red", font.red, start.red);
+    visitor.value("green", font.green, start.green);
+    visitor.value("blue", font.blue, start.blue);
+    visitor.value("slant", font.slant, start.slant);
+    visitor.value("highlight", font.highlight, start.highlight);
 }

@@ -46,8 +46,11 @@ bool readFontDefinition(std::FILE* file);
 
 // RGBA colour of the letter cubes; re-rolled by the beat ticks.
 extern float letterColour[4];
-// Puts letterColour back to its colour at start-up.
-void resetLetterColour();
+
+class StateVisitor;
+// The text's values with their start values, for the show's reset and
+// snapshot: the letter colour and the font's colours the scroller sets.
+void visitTextState(StateVisitor& visitor);
 
 struct Spinner {
     float angle = 0.0f;
@@ -92,3 +95,5 @@ struct Scroller {
     void step(float speedFactor);
     void draw();
 };
+// A scroller's values with those of a new scroller as their start values.
+void visitScroller(StateVisitor& visitor, Scroller& scroller);

@@ -1,8 +1,9 @@
 // The viewer's controls on the real vyx under Xvfb, with SDL's disk audio
 // driver recording what the device played: Space holds the picture and the
 // sound and lets them go on where they stopped; Right jumps the music 10 s on
-// from where it stands, however far the device lags behind the clock;
-// and --start refuses a time it can't use before anything is opened.
+// from where it stands, however far the device lags behind the clock; a
+// paused show still ends when asked to; and --start refuses a time it can't
+// use before anything is opened.
 #include "platform/platform.h"
 
 #include "support/fixtures.h"
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -133,6 +136,28 @@ TEST_F(Controls, RightJumpsTheMusicTenSecondsOn) {
     // 10 s of music is 430.7 buffers, counted from where the music stood, to
     // the nearest frame, give or take a buffer the device took meanwhile.
     EXPECT_NEAR(double(jumps[0]) * BUFFER_SECONDS, 10.0, 0.1);
+}
+
+// A viewer who pauses and then asks to leave expects the show to leave: it
+// goes on, fades out and ends, whichever way the request comes.
+TEST_F(Controls, EscapeOrSigtermWhilePausedEndTheShow) {
+    const struct {
+        const char* name;
+        std::function<void(support::ChildProcess&)> ask;
+    } requests[] = {
+        {"Escape", [this](support::ChildProcess&) { press("Escape"); }},
+        {"SIGTERM", [](support::ChildProcess& show) { show.signal(SIGTERM); }},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        auto show = start();
+        press("space");
+        sleepSeconds(0.5);
+        request.ask(*show);
+        const support::ProcessResult result = show->wait(10.0);
+        EXPECT_TRUE(result.exited) << "ended within 10 s";
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
 }
 
 TEST_F(Controls, StartRefusesATimeItCantUseBeforeOpeningAnything) {

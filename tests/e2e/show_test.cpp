@@ -182,16 +182,23 @@ TEST_F(Show, StreamShorterThanTheFadeInTickStillEnds) {
     EXPECT_EQ(result.status, 0);
 }
 
+// Sent before the fade-in, the first request waits for it to complete and
+// then for 201 frames of fade-out, several seconds in all; the second ends
+// the show with the next frame.
 TEST_F(Show, SecondQuitRequestEndsAtOnce) {
     prepare(60.0);
     auto show = start();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     show->signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto second = std::chrono::steady_clock::now();
     show->signal(SIGTERM);
     const support::ProcessResult result = show->wait(10.0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count();
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
+    EXPECT_LT(seconds, 3.0) << "no fade";
 }
 
 } // namespace

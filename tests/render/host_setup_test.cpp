@@ -1,6 +1,7 @@
 // The headless host as a capture sets it up: the settings its options give,
 // and the check, on the real GL, that frames of the asked size can be drawn.
 #include "capture/host_setup.h"
+#include "capture/options.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 #include "support/headless_gl.h"
 
 #include "assets/assets.h"
-#include "driver/driver.h"
+#include "driver/frame_step.h"
+#include "driver/picture.h"
 #include "platform/headless/headless.h"
 #include "support/bmp_writer.h"
 #include "support/fixtures.h"

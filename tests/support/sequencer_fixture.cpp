@@ -2,30 +2,21 @@
 // generator given back after it, and ticks run one at a time.
 #include "support/sequencer_fixture.h"
 
+#include "driver/beat_sequencer.h"
 #include "driver/driver.h"
+#include "driver/show_state.h"
 #include "music/music.h"
 #include "scene/scene.h"
 #include "text/text.h"
-
-#include <algorithm>
 
 namespace support {
 
 void SequencerFixture::SetUp() {
     createSceneObjects();
-    sceneIndex = 2;
-    beatState = BeatState();
-    scroller = Scroller();
-    decodedBytes = 0;
-    fadeInRequested = false;
-    const float cube[4] = {0.5f, 1.0f, 1.0f, 0.8f};
-    const float letter[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-    const float clear[4] = {0.2f, 0.2f, 0.5f, 0.0f};
-    std::copy(cube, cube + 4, cubeColour);
-    std::copy(letter, letter + 4, letterColour);
-    std::copy(clear, clear + 4, clearColour);
     setRandomSource({});
-    resetRandom();
+    resetShowState();
+    // Each tick is handed its own bytes.
+    decodedBytes = 0;
 }
 
 void SequencerFixture::TearDown() {

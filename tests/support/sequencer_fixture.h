@@ -19,9 +19,9 @@ struct TickRecord {
     bool fadeInRequested = false;
 };
 
-// Starts each test with the show's start state: new scene objects, slot 2 on
-// show, a fresh scroller and beat state, the starting colours, no decoded
-// bytes and the real generator from its first number.
+// Starts each test with the show's start state, as the show's own reset makes
+// it, but for the decoded bytes (none: each tick is handed its own), with the
+// real generator from its first number.
 class SequencerFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -2,6 +2,7 @@
 // flags, the kick periods, the draws at threshold values, two ticks in one
 // frame, and what the show's own generator makes of the rules.
 #include "driver/driver.h"
+#include "driver/frame_step.h"
 #include "music/music.h"
 #include "scene/scene.h"
 
@@ -95,7 +96,7 @@ TEST_F(BeatSequencer, TwoTicksInOneFrameRunInOrderWithTheirOwnDraws) {
     runUpTo(14);
     script([](int served) { return served < 6 ? 0 : 32767; });
     decodedBytes = 2 * TICK_BYTES + 100;
-    drainBeatTicks();
+    drainBeatTicks(true);
     EXPECT_EQ(beatState.tickIndex, 17);
     EXPECT_EQ(decodedBytes, 100);
     EXPECT_EQ(served(), 12) << "tick 15 draws nothing, tick 16 twelve";

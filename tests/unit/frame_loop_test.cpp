@@ -1,6 +1,7 @@
 // The speed-factor measurement on a scripted millisecond clock, and the
 // hand-over of decoded bytes to beat ticks.
-#include "driver/driver.h"
+#include "driver/frame_step.h"
+#include "driver/show_state.h"
 #include "music/music.h"
 #include "scene/scene.h"
 
@@ -100,10 +101,8 @@ TEST(SpeedFactor, MillisecondCounterWrapsWithoutAGlitch) {
 class TickDrain : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetRandom();
         createSceneObjects();
-        beatState = BeatState();
-        scroller = Scroller();
+        resetShowState();
     }
     void TearDown() override { deleteSceneObjects(); }
 };
@@ -112,7 +111,7 @@ TEST_F(TickDrain, RunsEveryWholeTickAndKeepsTheRemainder) {
     decodedBytes = 80000;
     std::vector<int32_t> ticks;
     observeShow({[&] { ticks.push_back(beatState.tickIndex - 1); }, {}});
-    drainBeatTicks();
+    drainBeatTicks(true);
     observeShow({});
     EXPECT_EQ(ticks, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(decodedBytes, 4460);
@@ -120,7 +119,7 @@ TEST_F(TickDrain, RunsEveryWholeTickAndKeepsTheRemainder) {
 
 TEST_F(TickDrain, FirstFrameRunsTickZeroAndLeaves1024) {
     decodedBytes = INITIAL_DECODED_BYTES;
-    drainBeatTicks();
+    drainBeatTicks(true);
     EXPECT_EQ(beatState.tickIndex, 1);
     EXPECT_EQ(decodedBytes, 1024);
 }

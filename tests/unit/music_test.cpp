@@ -1,6 +1,7 @@
 // The master level's fades, the start gate, and the audio callback on a real
 // decoder over a test-made Ogg stream.
 #include "music/music.h"
+#include "state/state.h"
 
 #include "ogg/ogg_encoder.h"
 #include "platform/platform.h"
@@ -22,7 +23,7 @@ constexpr int DEVICE_BUFFER = platform::AUDIO_BUFFER_BYTES;
 
 class Fades : public ::testing::Test {
 protected:
-    void SetUp() override { resetMusicState(); }
+    void SetUp() override { resetState(visitMusicState); }
 };
 
 TEST_F(Fades, FadeInReachesOneOnStep201) {
@@ -107,7 +108,7 @@ TEST(OpenMusicDeathTest, AFileThatCantBeOpenedOrReadIsRefusedWithItsMessage) {
 class FillAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMusicState();
+        resetState(visitMusicState);
         support::writeTestOgg(dir.file("zove.ogg"), 0.5);
         decoded = support::decodeOgg(dir.file("zove.ogg"));
         support::WorkingDir inDir(dir.path());
@@ -146,7 +147,7 @@ TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
     // the same count and the same end as playing everything.
     for (size_t skipped : {size_t(0), size_t(1), whole / 2, whole}) {
         SCOPED_TRACE("skipping " + std::to_string(skipped) + " buffers");
-        resetMusicState();
+        resetState(visitMusicState);
         MusicPosition position;
         for (size_t i = 0; i < skipped; ++i) {
             skipAudio(position, stream.length, DEVICE_BUFFER);
@@ -166,7 +167,7 @@ TEST_F(FillAudio, SkippedBuffersCountAsPlayedOnesAndTheDecoderGoesOnFromThere) {
         EXPECT_EQ(decodedBytes, INITIAL_DECODED_BYTES + int32_t(decoded.size()));
     }
     // The buffer the stream ends in is the one that notes the end.
-    resetMusicState();
+    resetState(visitMusicState);
     MusicPosition position;
     for (size_t i = 0; i < whole; ++i) {
         skipAudio(position, stream.length, DEVICE_BUFFER);
@@ -246,7 +247,7 @@ TEST_F(FillAudio, RemainderTooSmallForASampleFrameStaysSilent) {
 }
 
 TEST(FillAudioDamage, HoleInTheStreamIsSkippedAndCountedExactly) {
-    resetMusicState();
+    resetState(visitMusicState);
     support::TempDir dir;
     support::writeTestOgg(dir.file("zove.ogg"), 2.0);
     // Damage the middle of the file: the decoder loses a page or two,
@@ -282,7 +283,7 @@ TEST(FillAudioDamage, HoleInTheStreamIsSkippedAndCountedExactly) {
 
 TEST(FillAudioScaling, HalfLevelTurnsThreeIntoOneAndMinusThreeIntoMinusOne) {
     // A whisper of noise decodes to small samples, 3 and -3 among them.
-    resetMusicState();
+    resetState(visitMusicState);
     support::TempDir dir;
     std::vector<int16_t> pcm(44100);
     uint32_t state = 7;

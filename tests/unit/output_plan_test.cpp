@@ -1,5 +1,6 @@
 // The capture's output plan: where each output's files go, which frames
 // become stills, and the checks that refuse a run before any file is made.
+#include "capture/options.h"
 #include "capture/output_plan.h"
 
 #include "support/fixtures.h"

@@ -1,6 +1,7 @@
 // The show's random numbers: the classic 15-bit sequence from state 1, the
-// restart, and the scripted source the sequencer tests feed in its place.
+// restart with the scene's state, and the scripted source the sequencer tests feed in its place.
 #include "scene/scene.h"
+#include "state/state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@ class RandomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setRandomSource({});
-        resetRandom();
+        resetState(visitSceneState);
     }
     void TearDown() override {
         setRandomSource({});
-        resetRandom();
+        resetState(visitSceneState);
     }
 };
 
@@ -55,7 +56,7 @@ TEST_F(RandomTest, LongRunWrapsModulo2To32AndStaysIn15Bits) {
 
 TEST_F(RandomTest, ResetRestartsFromTheFirstResult) {
     draws(17);
-    resetRandom();
+    resetState(visitSceneState);
     EXPECT_EQ(draws(3), (std::vector<int>{41, 18467, 6334}));
 }
 

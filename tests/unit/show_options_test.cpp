@@ -119,9 +119,15 @@ TEST(ShowOptions, HelpNamesEveryOptionAndVersionIsOneLine) {
     EXPECT_EQ(version.find('\n'), version.size() - 1);
 }
 
-TEST(ShowOptions, HelpNamesTheFolderTheDataAreReadFrom) {
-    EXPECT_NE(showHelpText("").find("from\nthe working folder.\n"), std::string::npos);
-    EXPECT_NE(showHelpText("/usr/share/games/vyx").find("from\n/usr/share/games/vyx.\n"),
+// The rule for the data folder, in the words vyx-capture's help uses too,
+// naming the installed data or saying there are none.
+TEST(ShowOptions, HelpGivesTheDataFolderRuleAndTheInstalledFolder) {
+    const std::string rule =
+        "The data files are read from the folder --data names; without it, from the\n"
+        "working folder when it holds zove.ogg, otherwise from the data installed\n"
+        "with the program (";
+    EXPECT_NE(showHelpText("").find(rule + "none here).\n"), std::string::npos);
+    EXPECT_NE(showHelpText("/usr/share/games/vyx").find(rule + "/usr/share/games/vyx).\n"),
               std::string::npos);
 }
 

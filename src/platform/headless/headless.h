@@ -16,13 +16,12 @@ namespace platform::headless {
 using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
 
 struct Settings {
-    double framesPerSecond = 60.0; // the virtual clock advances 1000/fps ms per swap
+    double framesPerSecond = GRID_FRAMES_PER_SECOND; // the virtual clock advances 1000/fps ms a swap
     // Mesa's software renderer (llvmpipe), so that frames are the same on every
     // machine; false takes the machine's default GL device, a GPU if it has one.
     bool softwareRendering = true;
     int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
     AudioSink audioSink;             // may be empty
-    std::function<void()> afterSwap; // runs after each swap, once the due audio has played
     // Pixels of the surface to one pixel of the picture made from it (a
     // supersampled capture): lines are drawn this many pixels wide, so that
     // they keep their weight once the picture is filtered down.
@@ -51,5 +50,7 @@ int64_t frameCount();
 double virtualMs();
 // Virtual time at which the audio device was unpaused; negative while paused.
 double audioStartMs();
+// Buffers the audio device has played.
+int64_t audioBuffersPlayed();
 
 } // namespace platform::headless

@@ -12,7 +12,6 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +36,6 @@ struct Host {
 };
 
 Host host;
-
-double frameMs() { return 1000.0 / host.settings.framesPerSecond; }
 
 void setError(const char* what) {
     std::snprintf(host.error, sizeof host.error, "%s (EGL error 0x%x)", what, eglGetError());
@@ -207,9 +204,6 @@ void swapBuffers() {
     glFinish();
     ++host.frames;
     host.audio.playDue(headless::virtualMs(), host.settings.audioSink);
-    if (host.settings.afterSwap) {
-        host.settings.afterSwap();
-    }
 }
 
 Input pollInput() {
@@ -222,13 +216,14 @@ Input pollInput() {
     return input;
 }
 
+// Waits add whole milliseconds to the frames' clock.
 uint32_t milliseconds() {
-    return uint32_t(uint64_t(std::floor(headless::virtualMs())) & 0xFFFFFFFFu);
+    return fixedClockMs(host.frames, host.settings.framesPerSecond) + uint32_t(host.waitedMs);
 }
 
 void wait(uint32_t ms) { host.waitedMs += ms; }
 
-void showPosition(double, double) {}
+void showPosition(const ShowPlace&) {}
 
 double fixedFrameRate() { return host.settings.framesPerSecond; }
 
@@ -264,8 +259,11 @@ bool canDraw(int width, int height) {
     return drawable;
 }
 int64_t frameCount() { return host.frames; }
-double virtualMs() { return double(host.frames) * frameMs() + host.waitedMs; }
+double virtualMs() {
+    return fixedClockFrameMs(host.frames, host.settings.framesPerSecond) + host.waitedMs;
+}
 double audioStartMs() { return host.audio.startMs(); }
+int64_t audioBuffersPlayed() { return host.audio.buffersPlayed(); }
 
 } // namespace headless
 

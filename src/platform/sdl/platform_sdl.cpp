@@ -97,7 +97,7 @@ uint32_t milliseconds() { return SDL_GetTicks(); }
 void wait(uint32_t ms) { SDL_Delay(ms); }
 
 // A window has no seek bar: the keys are the controls.
-void showPosition(double, double) {}
+void showPosition(const ShowPlace&) {}
 
 double fixedFrameRate() { return 0.0; }
 // The real clock and SDL's device go on as they are; the show repositions the decoder.

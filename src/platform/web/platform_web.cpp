@@ -34,7 +34,6 @@ int fixedClockFrames = 0;
 // frame: the page shows only the last one of them.
 int fixedClockFramesRun = 0;
 constexpr int FIXED_CLOCK_FRAMES_PER_CALL = 8;
-constexpr double FIXED_FRAME_MS = 1000.0 / 60.0;
 FixedClockAudio fixedClockAudio;
 
 bool (*frameStep)() = nullptr;
@@ -50,7 +49,7 @@ void presetSilence(void* userData, Uint8* buffer, int len) {
     showCallback(userData, buffer, len);
 }
 
-double fixedClockMs() { return double(fixedClockFramesRun) * FIXED_FRAME_MS; }
+double fixedClockNowMs() { return fixedClockFrameMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND); }
 
 void runOneFrame() {
     if (showOver || frameStep()) {
@@ -65,7 +64,7 @@ void runFixedClockFrames() {
     for (int i = 0; i < FIXED_CLOCK_FRAMES_PER_CALL && !showOver; ++i) {
         runOneFrame();
         ++fixedClockFramesRun;
-        fixedClockAudio.playDue(fixedClockMs(), {});
+        fixedClockAudio.playDue(fixedClockNowMs(), {});
         if (!showOver && fixedClockFramesRun >= fixedClockFrames) {
             showOver = true;
             emscripten_cancel_main_loop();
@@ -126,7 +125,7 @@ bool openAudio(AudioCallback callback, void* userData) {
 
 void pauseAudio(bool paused) {
     if (fixedClockFrames > 0) {
-        fixedClockAudio.pause(paused, fixedClockMs());
+        fixedClockAudio.pause(paused, fixedClockNowMs());
         return;
     }
     SDL_PauseAudio(paused ? 1 : 0);
@@ -194,23 +193,24 @@ Input pollInput() {
 }
 
 uint32_t milliseconds() {
-    return fixedClockFrames > 0 ? uint32_t(std::floor(fixedClockMs())) : SDL_GetTicks();
+    return fixedClockFrames > 0 ? fixedClockMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND)
+                                : SDL_GetTicks();
 }
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
 // The page draws its seek bar from this.
-void showPosition(double seconds, double lengthSeconds) {
+void showPosition(const ShowPlace& place) {
     EM_ASM(
         {
             if (Module.onShowPosition) {
-                Module.onShowPosition($0, $1);
+                Module.onShowPosition($0, $1, $2, UTF8ToString($3));
             }
         },
-        seconds, lengthSeconds);
+        place.seconds, place.lengthSeconds, double(place.frame), place.text);
 }
 
-double fixedFrameRate() { return fixedClockFrames > 0 ? 1000.0 / FIXED_FRAME_MS : 0.0; }
+double fixedFrameRate() { return fixedClockFrames > 0 ? GRID_FRAMES_PER_SECOND : 0.0; }
 
 void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
     if (fixedClockFrames > 0) {

@@ -30,6 +30,9 @@ using ogg_int64_t = long long;
 // The whole stream's length (every bitstream: there is only one).
 inline ogg_int64_t ov_pcm_total(OggVorbis_File* vf, int) { return stbVorbisPcmTotal(vf); }
 
+// A stream opened from a whole file can always seek.
+inline long ov_seekable(OggVorbis_File* vf) { return vf->decoder != nullptr ? 1 : 0; }
+
 inline int ov_pcm_seek(OggVorbis_File* vf, ogg_int64_t sample) {
     return stbVorbisPcmSeek(vf, sample);
 }

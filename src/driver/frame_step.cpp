@@ -1,0 +1,213 @@
+// The frame step: one frame as a list of plain steps, the speed factor that
+// keeps animation independent of the frame rate, the show clock, and the
+// hand-over of decoded music to the beat sequencer under the audio lock.
+// Seeks replay it without drawing, and when the music starts is found by
+// running its clocks alone.
+#include "driver/frame_step.h"
+
+#include "driver/beat_sequencer.h"
+#include "driver/picture.h"
+#include "driver/timeline.h"
+#include "music/music.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+#include "state/state.h"
+
+#include <GL/gl.h>
+
+#include <utility>
+
+float speedFactor = INITIAL_SPEED_FACTOR;
+float showClock = 0.0f;
+
+namespace {
+
+constexpr uint32_t WINDOW_MIN_FRAMES = 30;
+constexpr uint32_t WINDOW_MIN_MS = 300;
+constexpr double NOMINAL_FRAME_SECONDS = 0.014285714285714285; // 1/70
+
+// The decoder is the audio callback's user data: it stays here, in place,
+// until the device has been closed.
+MusicStream music;
+SpeedMeter speedMeter;
+ShowPosition position;
+ShowObserver observer;
+
+} // namespace
+
+MusicStream& showMusic() { return music; }
+
+FrameClocks showClocks() { return {speedFactor, showClock, speedMeter, position}; }
+
+void observeShow(ShowObserver newObserver) { observer = std::move(newObserver); }
+
+const ShowObserver& showObserver() { return observer; }
+
+void SpeedMeter::restart(uint32_t now) { *this = SpeedMeter{now, 0, true}; }
+
+float SpeedMeter::measure(uint32_t now, float current) {
+    if (!started) {
+        windowStart = now;
+        started = true;
+    }
+    ++windowFrames;
+    const uint32_t elapsed = now - windowStart; // the counter wraps; so does the difference
+    if (windowFrames < WINDOW_MIN_FRAMES || elapsed < WINDOW_MIN_MS) {
+        return current;
+    }
+    const double quotient =
+        double(elapsed) / (double(windowFrames) * 1000.0 * NOMINAL_FRAME_SECONDS);
+    float factor = float(quotient);
+    if (quotient > 3.0) {
+        factor = 3.0f;
+    } else if (factor < 0.1f) {
+        factor = 0.1f;
+    }
+    windowFrames = 0;
+    windowStart = now;
+    return factor;
+}
+
+void ShowPosition::advance(uint32_t nowMs) {
+    if (started) {
+        showMs += double(uint32_t(nowMs - clockMs)); // the counter wraps
+    }
+    clockMs = nowMs;
+    started = true;
+}
+
+void drainBeatTicks(bool observed) {
+    while (decodedBytes >= TICK_BYTES) {
+        runBeatTick();
+        if (observed && observer.afterTick) {
+            observer.afterTick();
+        }
+    }
+}
+
+void beginFrame() {
+    clearBars();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_LIGHTING);
+}
+
+bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks) {
+    const bool draw =
+        pass == FramePass::SHOW || pass == FramePass::HOLD || pass == FramePass::REPLAY_DRAWN;
+    const bool moveClocks = pass != FramePass::HOLD;
+    const bool moveShow = moveClocks && pass != FramePass::CLOCKS;
+    const bool replay = pass == FramePass::REPLAY || pass == FramePass::REPLAY_DRAWN;
+    if (draw) {
+        beginFrame();
+    }
+    if (moveClocks) {
+        clocks.speedFactor = clocks.meter.measure(nowMs, clocks.speedFactor);
+        clocks.position.advance(nowMs);
+    }
+    if (moveShow) {
+        for (const SceneSlot& slot : sceneSlots) {
+            slot.object->advance(clocks.speedFactor);
+        }
+    }
+    if (draw) {
+        sceneSlots[sceneIndex].object->draw();
+    } else if (moveShow) {
+        noteSkippedDraw(*sceneSlots[sceneIndex].object);
+    }
+    if (moveShow) {
+        scroller.step(clocks.speedFactor);
+    }
+    if (draw) {
+        scroller.draw();
+        drawFadeOverlay();
+    }
+    bool gateOpens = false;
+    if (pass == FramePass::CLOCKS) {
+        gateOpens = startGatePassed(clocks.showClock);
+    } else if (moveShow) {
+        gateOpens = playbackDue(clocks.showClock);
+        if (replay) {
+            // The device follows once the seek is done.
+            playbackStarted = playbackStarted || gateOpens;
+        } else {
+            startPlaybackWhenDue(clocks.showClock);
+        }
+        platform::lockAudio();
+        drainBeatTicks(!replay);
+        stepFade();
+        platform::unlockAudio();
+    }
+    if (moveClocks) {
+        clocks.showClock += clocks.speedFactor;
+    }
+    return gateOpens;
+}
+
+int64_t musicStartFrame() {
+    // Asked every frame (the seek bar's length); the answer changes only with
+    // the grid's rate.
+    static double knownRate = 0.0;
+    static int64_t knownFrame = 0;
+    if (gridFrameRate() == knownRate) {
+        return knownFrame;
+    }
+    knownRate = gridFrameRate();
+    float factor = INITIAL_SPEED_FACTOR;
+    float clock = 0.0f;
+    SpeedMeter meter;
+    ShowPosition place;
+    const FrameClocks own{factor, clock, meter, place};
+    knownFrame = 0;
+    while (!stepFrame(FramePass::CLOCKS, gridClockMs(knownFrame), own)) {
+        ++knownFrame;
+    }
+    return knownFrame;
+}
+
+double musicStartSeconds() { return gridFrameMs(musicStartFrame()) / 1000.0; }
+
+double musicEndSeconds(double musicSeconds) { return musicStartSeconds() + musicSeconds; }
+
+double showLengthSeconds() {
+    return music.length < 0 ? 0.0
+                            : musicEndSeconds(double(music.length) /
+                                              double(platform::AUDIO_BYTES_PER_SECOND));
+}
+
+std::string startProblem(double startSeconds, double musicSeconds) {
+    if (startSeconds <= 0.0) {
+        return "";
+    }
+    if (musicSeconds < 0.0) {
+        return "--start needs the music's length, which its file doesn't give";
+    }
+    const double end = musicEndSeconds(musicSeconds);
+    if (startSeconds > end) {
+        return "--start " + formatShowTime(startSeconds) + " is past the end of the music at " +
+               formatShowTime(end);
+    }
+    return "";
+}
+
+void visitFrameState(StateVisitor& visitor) {
+    visitor.value("speedFactor", speedFactor, INITIAL_SPEED_FACTOR);
+    visitor.value("showClock", showClock, 0.0f);
+    {
+        StateGroup group(visitor, "speedMeter");
+        const SpeedMeter start;
+        auto& [windowStart, windowFrames, started] = speedMeter; // every member, or no build
+        visitor.value("windowStart", windowStart, start.windowStart);
+        visitor.value("windowFrames", windowFrames, start.windowFrames);
+        visitor.value("started", started, start.started);
+    }
+    StateGroup group(visitor, "position");
+    const ShowPosition start;
+    auto& [showMs, clockMs, started] = position; // every member, or no build
+    visitor.value("showMs", showMs, start.showMs);
+    visitor.value("clockMs", clockMs, start.clockMs);
+    visitor.value("started", started, start.started);
+}

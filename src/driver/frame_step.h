@@ -1,0 +1,85 @@
+// The frame step, private to the driver: one frame of the show in its fixed
+// order, the speed factor's measurement, where the show stands, and when the
+// music starts, which follows from the frame step itself. Main thread only.
+#pragma once
+
+#include "driver/driver.h"
+
+#include <cstdint>
+
+class StateVisitor;
+struct MusicStream;
+
+// The show's music: opened by start-up, closed after the host at shutdown.
+MusicStream& showMusic();
+
+// The speed-factor measurement: frames are counted in windows of at least 30
+// frames and 300 ms, and each closed window sets the factor.
+struct SpeedMeter {
+    uint32_t windowStart = 0;  // millisecond count at which the window began
+    uint32_t windowFrames = 0; // frames counted in the window so far
+    bool started = false;
+
+    // Counts one frame at millisecond count `now`; returns the speed factor,
+    // `current` unless a window has just closed.
+    float measure(uint32_t now, float current);
+    // Begins a new window at `now`, the frames so far not counted.
+    void restart(uint32_t now);
+};
+
+// Where the show stands: the show time of the frame on show, counted on the
+// host's millisecond clock from the show's start with the pauses left out.
+struct ShowPosition {
+    double showMs = 0.0;  // show time of the last frame that moved
+    uint32_t clockMs = 0; // the millisecond count showMs was brought up to
+    bool started = false; // clockMs holds a reading
+
+    // Brings showMs up to millisecond count `nowMs` (the counter wraps).
+    void advance(uint32_t nowMs);
+};
+
+// What the frame step's clocks move: the show's own (showClocks), or a
+// count's of its own, such as the one that finds when the music starts.
+struct FrameClocks {
+    float& speedFactor;
+    float& showClock;
+    SpeedMeter& meter;
+    ShowPosition& position;
+};
+FrameClocks showClocks();
+
+enum class FramePass {
+    SHOW,         // a frame of the show: everything moves and is drawn
+    HOLD,         // a paused frame: the same picture again, nothing moves
+    REPLAY,       // a frame a seek passes over: everything moves, the sound device
+                  // is left alone, nothing is drawn and no observer is told
+    REPLAY_DRAWN, // the same, but drawn: the GL state it leaves is a straight run's
+    CLOCKS,       // only the clocks move
+};
+// One frame in its fixed order, the steps that move the show and those that
+// draw it as `pass` asks; `nowMs` is the frame's millisecond count. Returns
+// whether the start gate opens on this frame.
+bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks);
+
+// Paints the bars (if any) black, clears the picture's colour and depth and sets
+// the render state every frame starts with: depth test, back faces culled,
+// counter-clockwise front faces, lighting. Everything else, the clear colour
+// included, stays as the previous frame's drawing left it.
+void beginFrame();
+
+// Runs one tick per whole TICK_BYTES in decodedBytes, telling the observer
+// after each when `observed`; the caller holds the lock.
+void drainBeatTicks(bool observed);
+// What watches the show (observeShow), for the frame loop to tell.
+const ShowObserver& showObserver();
+
+// The frame of the grid on which the start gate lets the music begin: the
+// first whose step opens it, the frame step run on the grid's clock from the
+// show's start.
+int64_t musicStartFrame();
+// musicEndSeconds of the show's music; 0 when its length is unknown.
+double showLengthSeconds();
+
+// The speed factor, the show clock, the speed meter and the position with
+// their start values.
+void visitFrameState(StateVisitor& visitor);

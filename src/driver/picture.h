@@ -1,0 +1,35 @@
+// The picture's 4:3 shape on any target, private to the driver: the fitted
+// viewport the fixed view draws into, and the black bars around it.
+#pragma once
+
+#include "driver/driver.h"
+
+// A rectangle of the target in pixels, from its bottom-left corner as GL counts.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The picture's place in a width x height target (both 1 or more): the
+// largest 4:3 rectangle centred in it, as wide as the target when the target is
+// narrower than 4:3 and as high as it otherwise. A pixel left over by the
+// centring goes to the right or top bar.
+PixelRect fitPicture(int width, int height);
+
+// The window --window opens with no size given on a desktop of desktopWidth x
+// desktopHeight: 1024x768 when that fits with room for the window's frame and
+// the desktop's panels, otherwise the largest 4:3 window that does. False
+// when not even the smallest window (MIN_WINDOW_WIDTH x MIN_WINDOW_HEIGHT) does.
+bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
+
+// Sets the fixed projection and camera for a width x height target, with the
+// picture in its fitted viewport; every drawing routine draws on it. Where the
+// picture leaves bars, the scissor test keeps the show's drawing off them.
+void setUpView(int width, int height);
+
+// Paints the bars beside or above the picture black whatever the clear colour,
+// and leaves the scissor box on the picture; nothing when there are no bars.
+void clearBars();
