@@ -199,15 +199,15 @@ void visitFrameState(StateVisitor& visitor) {
     {
         StateGroup group(visitor, "speedMeter");
         const SpeedMeter start;
-        auto& [windowStart, windowFrames, started] = speedMeter; // every member, or no build
+        auto& [windowStart, windowFrames, meterStarted] = speedMeter; // every member, or no build
         visitor.value("windowStart", windowStart, start.windowStart);
         visitor.value("windowFrames", windowFrames, start.windowFrames);
-        visitor.value("started", started, start.started);
+        visitor.value("started", meterStarted, start.started);
     }
     StateGroup group(visitor, "position");
     const ShowPosition start;
-    auto& [showMs, clockMs, started] = position; // every member, or no build
+    auto& [showMs, clockMs, positionStarted] = position; // every member, or no build
     visitor.value("showMs", showMs, start.showMs);
     visitor.value("clockMs", clockMs, start.clockMs);
-    visitor.value("started", started, start.started);
+    visitor.value("started", positionStarted, start.started);
 }

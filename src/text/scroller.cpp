@@ -100,13 +100,6 @@ void visitScroller(StateVisitor& visitor, Scroller& scroller) {
 }
 
 void visitTextState(StateVisitor& visitor) {
+    // The font's colours are left out: the scroller sets them before every drawing.
     visitValues(visitor, "letterColour", letterColour, INITIAL_LETTER_COLOUR);
-    // The scroller's drawing sets these every frame; the glyph table is an asset.
-    const Font start;
-    StateGroup group(visitor, "font");
-    visitor.value("red", font.red, start.red);
-    visitor.value("green", font.green, start.green);
-    visitor.value("blue", font.blue, start.blue);
-    visitor.value("slant", font.slant, start.slant);
-    visitor.value("highlight", font.highlight, start.highlight);
 }

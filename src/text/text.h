@@ -49,7 +49,7 @@ extern float letterColour[4];
 
 class StateVisitor;
 // The text's values with their start values, for the show's reset and
-// snapshot: the letter colour and the font's colours the scroller sets.
+// snapshot: the letter colour (the scroller is the driver's).
 void visitTextState(StateVisitor& visitor);
 
 struct Spinner {

@@ -30,9 +30,11 @@ namespace {
 constexpr double FPS = 60.0;
 constexpr int WIDTH = 64;
 constexpr int HEIGHT = 48;
-// Long enough for every kind of scene: with the ticks' draws the logo first
-// shows at 112 s, and with its shell at 145 s.
-constexpr double MUSIC_SECONDS = 150.0;
+// Long enough for every kind of scene (with the ticks' draws the logo first
+// shows at 112 s, and with its shell at 145 s) and for the rules that start
+// late: the camera's turns from tick 704, the background's colour and the
+// letters' roll from tick 768 (166 s).
+constexpr double MUSIC_SECONDS = 185.0;
 
 // The show's snapshot with what the host and the decoder hold.
 std::string noteState() {
@@ -81,7 +83,7 @@ const std::map<int64_t, std::string> FIXED_TARGETS = {
     {405, "just after a scene change"},
     {543, "on a frame that runs a tick"},
     {1800, "a cube row with shells and the scroller's letters"},
-    {9060, "the music's last second"},
+    {11100, "the music's last second"},
 };
 constexpr int64_t INTO_A_SCENE = 60;
 
@@ -206,7 +208,7 @@ TEST_F(ShowSeek, BackBeforeTheFirstLogoAfterDrawingItTheShellsLookAsInAStraightR
 // Past the end of the music a seek stops where the music ended: the frame
 // the fade-out starts from, as the straight run had it.
 TEST_F(ShowSeek, PastTheEndLandsWhereTheMusicEnded) {
-    ASSERT_GT(musicEndFrame, 9060);
+    ASSERT_GT(musicEndFrame, 11100);
     EXPECT_EQ(seekShow(lastFrame + 600), musicEndFrame);
     const std::vector<std::string> sought = support::lines(noteState());
     const std::vector<std::string> run = support::lines(noted->at(musicEndFrame).state);
