@@ -205,15 +205,11 @@ void visitSequencerState(StateVisitor& visitor) {
         visitScroller(visitor, scroller);
     }
     visitValues(visitor, "clearColour", clearColour, INITIAL_CLEAR_COLOUR);
-    visitor.held(
-        "glClearColour",
-        [] {
-            GLfloat colour[4];
-            glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
-            return floatsText(colour, 4);
-        },
-        [] {
-            glClearColor(INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
-                         INITIAL_CLEAR_COLOUR[3]);
-        });
+    const auto restart = [](const GlValue& v) {
+        glClearColor(v.start[0], v.start[1], v.start[2], v.start[3]);
+    };
+    visitor.gl({"glClearColour", GlQuery::FLOATS, GL_COLOR_CLEAR_VALUE, 0, 4,
+                {INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
+                 INITIAL_CLEAR_COLOUR[3]},
+                restart});
 }

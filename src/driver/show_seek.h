@@ -11,6 +11,7 @@
 // decoder's place; a host on a fixed clock moves its clock and its device
 // there, and the device plays once the music has started. Returns the frame
 // reached; -1, with nothing changed, when the music can't seek (its length
-// unknown, or its file not seekable), after a message on standard error. Should the decoder fail at its new
-// place, the music ends there: the show fades out.
+// unknown, or its file not seekable), after a message on standard error.
+// Should the decoder fail at its new place, the music ends there: the show
+// fades out.
 int64_t seekShow(int64_t frame);

@@ -28,5 +28,3 @@ void visitShowState(StateVisitor& visitor) {
 }
 
 void resetShowState() { resetState(visitShowState); }
-
-std::string snapshotShowState() { return snapshotState(visitShowState); }

@@ -4,8 +4,6 @@
 // device paused or the lock held.
 #pragma once
 
-#include <string>
-
 class StateVisitor;
 
 // The music's values and its stream's place, the scene, the text, the beat
@@ -15,5 +13,3 @@ void visitShowState(StateVisitor& visitor);
 // the tests' fixtures begin from. The scene objects must exist; GL calls
 // reach the current context, if there is one.
 void resetShowState();
-// All of them as text, line by line: a seek is held against a straight run by this.
-std::string snapshotShowState();

@@ -1,15 +1,36 @@
 // The show's state, walked: each module lists every value of the show it
 // owns once, with the value it has when the show starts, through a
-// StateVisitor. Resetting the show and taking a snapshot of it are two
-// visitors over the same lists, so that a value added to a list is reset and
+// StateVisitor. The show's reset is one visitor over those lists; the tests'
+// snapshot is another, so that what a reset resets and what a snapshot
+// compares can't drift apart, and a value added to a list is reset and
 // compared without anyone listing it again. Main thread only.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+// How a GL value is read back: the glGet call that tells it.
+enum class GlQuery {
+    CAPABILITY,       // glIsEnabled(target)
+    FLOATS,           // glGetFloatv(target)
+    INTEGERS,         // glGetIntegerv(target), then of `parameter` when not 0
+    MATERIAL,         // glGetMaterialfv(target: the face, parameter)
+    LIGHT,            // glGetLightfv(target: the light, parameter)
+    TEXTURE_GEN_MODE, // glGetTexGeniv of GL_S then GL_T, GL_TEXTURE_GEN_MODE
+};
+// A value of GL's that drawing leaves for later frames: `count` numbers read
+// as `query` says, put back to the show's start by `restart`.
+struct GlValue {
+    const char* name;
+    GlQuery query;
+    uint32_t target;
+    uint32_t parameter;
+    int count;
+    float start[4];
+    void (*restart)(const GlValue& value);
+};
 
 class StateVisitor {
 public:
@@ -21,11 +42,8 @@ public:
     virtual void value(const char* name, float& value, float start) = 0;
     virtual void value(const char* name, double& value, double start) = 0;
     virtual void value(const char* name, bool& value, bool start) = 0;
-    // A value kept outside the show's variables (GL state, a decoder's place
-    // in its stream): `read` tells it as text, `restart` puts it back to the
-    // show's start.
-    virtual void held(const char* name, const std::function<std::string()>& read,
-                      const std::function<void()>& restart) = 0;
+    // A value held in GL's state.
+    virtual void gl(const GlValue& value) = 0;
     // The values visited until the matching leave() are parts of `group`.
     virtual void enter(const std::string& group) = 0;
     virtual void leave() = 0;
@@ -55,13 +73,6 @@ void visitValues(StateVisitor& visitor, const char* name, T (&values)[N], const 
 }
 void visitValue(StateVisitor& visitor, const char* name, std::atomic<bool>& value, bool start);
 
-// Numbers as a snapshot writes them, separated by spaces: a held value's text.
-std::string floatsText(const float* values, size_t count);
-
-// A list of values: a module's, or the whole show's.
-using StateList = std::function<void(StateVisitor&)>;
-// Puts every value `list` names back to its start.
-void resetState(const StateList& list);
-// Every value `list` names as "group.name=value" lines in the list's order,
-// floats to the last bit (hexadecimal), so that two snapshots compare line by line.
-std::string snapshotState(const StateList& list);
+// Puts every value `list` names back to its start; GL calls reach the current
+// context, if there is one.
+void resetState(void (*list)(StateVisitor& visitor));

@@ -10,13 +10,13 @@
 #include "driver/driver.h"
 #include "driver/frame_step.h"
 #include "driver/show_seek.h"
-#include "driver/show_state.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 #include "support/fixtures.h"
 #include "support/headless_gl.h"
+#include "support/show_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ constexpr double MUSIC_SECONDS = 185.0;
 
 // The show's snapshot with what the host and the decoder hold.
 std::string noteState() {
-    return snapshotShowState() + "host.frames=" + std::to_string(platform::headless::frameCount()) +
+    return support::snapshotShowState() + "host.frames=" + std::to_string(platform::headless::frameCount()) +
            "\nhost.audioStartMs=" + std::to_string(platform::headless::audioStartMs()) +
            "\nhost.buffersPlayed=" + std::to_string(platform::headless::audioBuffersPlayed()) +
            "\ndecoder.sample=" + std::to_string(ov_pcm_tell(&showMusic().decoder)) + "\n";
