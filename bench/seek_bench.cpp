@@ -3,6 +3,7 @@
 // show in turn, backwards from the end as the Left key and Home would, and
 // forwards. The goal is 0.1 s for any seek.
 #include "driver/driver.h"
+#include "driver/show_seek.h"
 #include "platform/headless/headless.h"
 
 #include "support/fixtures.h"
@@ -20,7 +21,9 @@ void startOnce() {
     }
     platform::headless::configure({});
     support::WorkingDir inData(VYX_DATA_DIR);
-    if (!startShow({DisplayMode::MODE_SWITCH, 64, 48})) {
+    ShowStart start;
+    start.screen = {DisplayMode::MODE_SWITCH, 64, 48};
+    if (!startShow(start)) {
         std::abort();
     }
     started = true;
@@ -30,7 +33,7 @@ void seekTo(benchmark::State& state) {
     startOnce();
     const int64_t frame = seekFrameAt(double(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(seekShow(frame));
+        benchmark::DoNotOptimize(seekShow(frame, false));
     }
     state.SetLabel("show time " + formatShowTime(double(state.range(0))));
 }

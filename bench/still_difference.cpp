@@ -2,7 +2,7 @@
 // colour value (0 to 255), of each PNG from a reference PNG of the same size.
 //   still_difference REFERENCE.png PICTURE.png...
 // prints one line per picture: its name and the difference.
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 
 #include <cstdio>
 #include <cstdlib>

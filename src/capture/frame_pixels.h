@@ -4,7 +4,7 @@
 // reads them back fastest.
 #pragma once
 
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "capture/frame_pipeline.h"
 #include "capture/capture_options.h"
 #include "capture/output_plan.h"
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 #include "capture/stage_times.h"
 #include "capture/staged_outputs.h"
 

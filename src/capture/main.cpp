@@ -62,7 +62,7 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
         return failWith(opened ? "cannot enter the data folder " + dataDir : problem);
     }
     session.install();
-    runShow(session.screen(), options.startSeconds);
+    runShow({session.screen(), options.startSeconds, {}});
     std::fflush(stdout);
 
     const bool finished = session.finish(problem);

@@ -3,7 +3,7 @@
 // lines at the end. The one output that differs from run to run.
 #pragma once
 
-#include "capture/output_file.h"
+#include "platform/output_file.h"
 
 #include <cstdint>
 #include <mutex>

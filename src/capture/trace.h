@@ -3,7 +3,7 @@
 // that reads back as the same single-precision value.
 #pragma once
 
-#include "capture/output_file.h"
+#include "platform/output_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // it comes, with the header's sizes filled in when the file is closed.
 #pragma once
 
-#include "capture/output_file.h"
+#include "platform/output_file.h"
 
 #include <cstdint>
 #include <string>

@@ -1,41 +1,55 @@
-// The viewer's hold on the show: pause, and seeks by the keys and the seek
-// bar, each landing on a frame of the grid.
+// The viewer's hold on the show: pause, seeks by the keys and a seek bar, each
+// landing on a frame of the grid, frame steps, the window's switch, and the
+// sound's level. A paused show holds a picture: the frame after the pause, or
+// a frame of the grid a seek or a step has drawn exactly as a straight run
+// draws it, so that a screenshot of it is that frame.
 #include "driver/controls.h"
 
 #include "driver/frame_step.h"
 #include "driver/show_seek.h"
+#include "driver/show_window.h"
+#include "driver/timeline.h"
 #include "music/music.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The arrows move the show by this much.
+// The arrows move the show by these many seconds.
 constexpr double SEEK_STEP_SECONDS = 10.0;
+constexpr double LONG_SEEK_STEP_SECONDS = 60.0;
+// 9 and 0 move the sound's level by this many percent.
+constexpr int VOLUME_STEP = 10;
+// How long the overlay stays after a key.
+constexpr uint32_t OVERLAY_MS = 2000;
 
 struct Controls {
+    PlayerSettings player;
     bool paused = false;
+    int64_t heldFrame = -1;   // the frame of the grid the held picture shows; -1 none
+    bool endAsked = false;    // a quit request: the show ends, even with --loop
+    bool overlay = false;     // shown since overlayFromMs
+    bool overlayVolume = false;
+    uint32_t overlayFromMs = 0;
 };
 Controls controls;
-
-// Where the music stands in show time, once it plays: the arrows move the
-// music by their 10 s, whether or not a loaded machine has let the device
-// keep up with the clock. Before the music, where the frames stand.
-double musicShowSeconds() {
-    if (!playbackStarted) {
-        return showClocks().position.showMs / 1000.0;
-    }
-    platform::lockAudio();
-    const int64_t delivered = showMusic().delivered;
-    platform::unlockAudio();
-    return musicStartSeconds() + double(delivered) / double(platform::AUDIO_BYTES_PER_SECOND);
-}
 
 // Before the start gate the device is still paused and stays so.
 void holdSound(bool held) {
     if (playbackStarted) {
         platform::pauseAudio(held);
     }
+}
+
+void applyVolume() {
+    platform::setVolume(controls.player.muted ? 0 : controls.player.volume);
+}
+
+void showOverlay(bool volume) {
+    controls.overlay = true;
+    controls.overlayVolume = volume;
+    controls.overlayFromMs = platform::milliseconds();
 }
 
 void pauseShow() {
@@ -45,6 +59,7 @@ void pauseShow() {
 
 void resumeShow() {
     controls.paused = false;
+    controls.heldFrame = -1;
     holdSound(false);
     // The pause is no part of any frame's length, nor of the show's time.
     const uint32_t now = platform::milliseconds();
@@ -53,40 +68,154 @@ void resumeShow() {
     clocks.position.clockMs = now;
 }
 
-void seekTo(double seconds) {
-    // The seek leaves the device playing once the music has started.
-    if (seekShow(frameAt(seconds)) >= 0 && controls.paused) {
-        holdSound(true);
+// Where a jump goes from: the music's place once it plays, so that the arrows
+// move the music by their seconds however far the device lags behind the
+// clock; the held frame while paused on one; otherwise where the frames stand.
+double jumpFromSeconds() {
+    if (controls.heldFrame >= 0 || !playbackStarted) {
+        return momentOnShow();
     }
+    platform::lockAudio();
+    const int64_t delivered = showMusic().delivered;
+    platform::unlockAudio();
+    return musicStartSeconds() + double(delivered) / double(platform::AUDIO_BYTES_PER_SECOND);
+}
+
+// Pauses on frame `frame` of the grid, drawn as a straight run draws it: the
+// show is brought to just after it, the frame drawn on the way.
+bool holdGridFrame(int64_t frame) {
+    pauseShow();
+    const int64_t reached = seekShow(frame + 1, true);
+    if (reached < 1) {
+        return false;
+    }
+    controls.heldFrame = reached - 1;
+    return true;
+}
+
+// The frame of the grid `steps` frames after (or before) the moment on show.
+int64_t steppedFrame(int steps) {
+    if (controls.heldFrame >= 0) {
+        return std::max<int64_t>(0, controls.heldFrame + steps);
+    }
+    const double at = momentOnShow() * gridFrameRate();
+    const int64_t next = steps > 0 ? int64_t(std::floor(at)) + steps : int64_t(std::ceil(at)) + steps;
+    return std::max<int64_t>(0, next);
 }
 
 } // namespace
 
-void resetControls() { controls = Controls(); }
+void resetControls(const PlayerSettings& settings) {
+    controls = Controls();
+    controls.player = settings;
+    applyVolume();
+}
 
 bool showPaused() { return controls.paused; }
 
-void applyControls(const platform::Input& input) {
+const std::string& pictureDir() { return controls.player.pictureDir; }
+
+double momentOnShow() {
+    return controls.heldFrame >= 0 ? gridFrameMs(controls.heldFrame) / 1000.0
+                                   : showClocks().position.showMs / 1000.0;
+}
+
+FrameRequest applyControls(const platform::Input& input) {
+    FrameRequest request;
+    bool drawn = false;  // a seek has drawn the frame to hold
+    bool pausing = false; // the frame this pass draws is to be held
     if (input.escape) {
+        controls.endAsked = true;
         streamEnded = true;
         if (controls.paused) {
             resumeShow();
         }
     }
-    if (input.togglePause) {
-        controls.paused ? resumeShow() : pauseShow();
+    if (input.toggleMute) {
+        controls.player.muted = !controls.player.muted;
+        applyVolume();
+        showOverlay(true);
     }
+    if (input.volumeSteps != 0) {
+        controls.player.volume =
+            std::clamp(controls.player.volume + input.volumeSteps * VOLUME_STEP, 0, 100);
+        controls.player.muted = false;
+        applyVolume();
+        showOverlay(true);
+    }
+    if (input.toggleFullScreen) {
+        bool lost = false;
+        toggleFullScreen(lost);
+        request.end = lost;
+        // A new context has lost the held picture: the moment is drawn again.
+        if (controls.paused && !lost) {
+            drawn = holdGridFrame(controls.heldFrame >= 0 ? controls.heldFrame
+                                                          : frameAt(momentOnShow()));
+        }
+    }
+    if (input.togglePause) {
+        if (controls.paused) {
+            resumeShow();
+        } else {
+            pauseShow();
+            controls.heldFrame = -1;
+            pausing = true;
+        }
+        showOverlay(false);
+    }
+    // The viewer asked for the end: a seek would take it back.
+    const bool ending = streamEnded && !musicAtEnd;
     double target = -1.0;
     if (input.toStart) {
         target = 0.0;
     } else if (input.seekTo >= 0.0) {
         target = input.seekTo;
-    } else if (input.seekSteps != 0) {
-        target = std::max(0.0, musicShowSeconds() + input.seekSteps * SEEK_STEP_SECONDS);
+    } else if (input.seekSteps != 0 || input.longSeekSteps != 0) {
+        target = std::max(0.0, jumpFromSeconds() + input.seekSteps * SEEK_STEP_SECONDS +
+                                   input.longSeekSteps * LONG_SEEK_STEP_SECONDS);
     }
-    // The viewer asked for the end: a seek would take it back.
-    const bool ending = streamEnded && !musicAtEnd;
     if (target >= 0.0 && !ending) {
-        seekTo(target);
+        if (controls.paused) {
+            drawn = holdGridFrame(frameAt(target));
+            pausing = false;
+        } else {
+            seekShow(frameAt(target), false);
+        }
+        showOverlay(false);
     }
+    if (input.frameSteps != 0 && !ending) {
+        drawn = holdGridFrame(steppedFrame(input.frameSteps));
+        pausing = false;
+        showOverlay(false);
+    }
+    request.screenshot = input.screenshot;
+    request.plan = drawn     ? FramePlan::HOLD_DRAWN
+                   : pausing ? FramePlan::PLAY_HOLD
+                   : controls.paused ? FramePlan::HOLD
+                                     : FramePlan::PLAY;
+    return request;
+}
+
+bool playerOverlay(PlayerOverlay& overlay) {
+    if (!controls.overlay) {
+        return false;
+    }
+    if (uint32_t(platform::milliseconds() - controls.overlayFromMs) >= OVERLAY_MS) {
+        controls.overlay = false;
+        return false;
+    }
+    overlay.seconds = momentOnShow();
+    overlay.lengthSeconds = showLengthSeconds();
+    overlay.paused = controls.paused;
+    overlay.showVolume = controls.overlayVolume;
+    overlay.volume = controls.player.volume;
+    overlay.muted = controls.player.muted;
+    return true;
+}
+
+bool loopShow() {
+    if (!controls.player.loop || !showFinished || !musicAtEnd || controls.endAsked) {
+        return false;
+    }
+    return seekShow(0, controls.paused) >= 0;
 }

@@ -59,20 +59,36 @@ struct ShowScreen {
     bool sizeGiven = true; // a WINDOW without: see defaultWindowSize
 };
 
+// How the viewer's player starts: the sound's level, whether the show plays
+// again from the start once its music is over, and where its pictures go.
+struct PlayerSettings {
+    int volume = 100; // percent of the show's sound the device plays, 0 to 100
+    bool muted = false;
+    bool loop = false;
+    std::string pictureDir = "."; // where screenshots go: the folder the viewer started in
+};
+
+// Everything a run of the show is started with.
+struct ShowStart {
+    ShowScreen screen;
+    double startSeconds = 0.0; // where the show starts, in seconds of show time
+    PlayerSettings player;
+};
+
 // Exit status of a window the desktop can't hold, a mistake in the options.
 constexpr int EXIT_BAD_OPTIONS = 2;
 
 // Runs the show from start-up to shutdown in the working directory. Returns 0,
 // after the show or after a start-up failure it has reported, or
-// EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop or `startSeconds`
+// EXIT_BAD_OPTIONS when a WINDOW is larger than the desktop or the start time
 // lies past the music's end (see startProblem). The same as startShow, the
 // host running runFrame until the show is over, and endShow.
-int runShow(const ShowScreen& screen = {}, double startSeconds = 0.0);
+int runShow(const ShowStart& start = {});
 
 // Start-up in its fixed order, then the show's state at its start, and past
-// 0 the show brought to `startSeconds` on the frame grid; false at the first
+// 0 the show brought to the start time on the frame grid; false at the first
 // failure, whose message has been printed. endShow() must follow either way.
-bool startShow(const ShowScreen& screen = {}, double startSeconds = 0.0);
+bool startShow(const ShowStart& start = {});
 // Shutdown and the single exit path: the scene objects (if created), then the
 // host, then the decoder. Returns the exit status runShow describes.
 int endShow();
@@ -141,9 +157,8 @@ std::string formatShowTime(double seconds, int decimals = 2);
 
 // What vyx's command line asks for.
 struct ShowOptions {
-    ShowScreen screen;
+    ShowStart start;
     std::string dataDir; // --data: the folder to read the data files from; "" for the default
-    double startSeconds = 0.0; // where the show starts, in seconds of show time
     bool help = false;
     bool version = false;
 };

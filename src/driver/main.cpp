@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
         std::fputs(showVersionText().c_str(), stdout);
         return 0;
     }
+    ShowStart start = parsed.options.start;
+    // The show reads its data in the data folder; screenshots go where the
+    // viewer started it, as a video player's do.
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) {
+        start.player.pictureDir = here;
+    }
     const std::string dataDir = chooseDataDir(parsed.options.dataDir, VYX_DATA_FROM_EXECUTABLE);
     std::string problem = dataFolderProblem(dataDir);
     if (problem.empty() && chdir(dataDir.c_str()) != 0) {
@@ -29,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vyx: %s\n", problem.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    const int status = runShow(parsed.options.screen, parsed.options.startSeconds);
+    const int status = runShow(start);
     std::fputs(missingMusicHint("vyx").c_str(), stdout);
     return status;
 }

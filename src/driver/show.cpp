@@ -8,6 +8,7 @@
 #include "driver/picture.h"
 #include "driver/show_seek.h"
 #include "driver/show_state.h"
+#include "driver/show_window.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
@@ -36,16 +37,6 @@ bool setGlAttributes() {
     return true;
 }
 
-bool loadTextures() {
-    const char* files[] = {nullptr, "tile.bmp", "warppanel.bmp", "env.bmp", "font.bmp"};
-    for (int32_t slot = 1; slot < TEXTURE_SLOTS; ++slot) {
-        if (!loadTexture(slot, files[slot])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool loadModels() {
     if (!loadModel(logoModel, "vyx.raw")) {
         std::printf("\nERROR opening logo model file");
@@ -53,41 +44,6 @@ bool loadModels() {
     }
     if (!loadModel(fattenedModel, "vyxfatten.raw")) {
         std::printf("\nERROR opening logo model file 2");
-        return false;
-    }
-    return true;
-}
-
-// The window's size for `screen`, the desktop's where the mode takes it; false
-// after a message when the desktop can't give it. `status` says whether that
-// was a mistake in the options.
-bool windowSize(const ShowScreen& screen, int& width, int& height, int& status) {
-    width = screen.width;
-    height = screen.height;
-    if (screen.mode == DisplayMode::MODE_SWITCH) {
-        return true;
-    }
-    int desktopWidth = 0, desktopHeight = 0;
-    const bool known = platform::desktopSize(desktopWidth, desktopHeight);
-    if (screen.mode == DisplayMode::DESKTOP) {
-        if (!known) {
-            std::fprintf(stderr, "vyx: the desktop's size is unknown (%s)\n",
-                         platform::lastError());
-            return false;
-        }
-        width = desktopWidth;
-        height = desktopHeight;
-        return true;
-    }
-    if (known && !screen.sizeGiven &&
-        !defaultWindowSize(desktopWidth, desktopHeight, width, height)) {
-        width = MIN_WINDOW_WIDTH;
-        height = MIN_WINDOW_HEIGHT;
-    }
-    if (known && (width > desktopWidth || height > desktopHeight)) {
-        std::fprintf(stderr, "vyx: a %dx%d window is larger than the desktop (%dx%d)\n", width,
-                     height, desktopWidth, desktopHeight);
-        status = EXIT_BAD_OPTIONS;
         return false;
     }
     return true;
@@ -122,7 +78,7 @@ bool startUp(MusicStream& music, const ShowScreen& screen, double startSeconds, 
     }
     platform::shutdownAtExit();
     int width = 0, height = 0;
-    if (!windowSize(screen, width, height, status)) {
+    if (!chooseWindowSize(screen, width, height, status)) {
         return false;
     }
     if (!openAudioDevice(music)) {
@@ -135,7 +91,7 @@ bool startUp(MusicStream& music, const ShowScreen& screen, double startSeconds, 
     const platform::WindowMode windowMode = screen.mode == DisplayMode::WINDOW
                                                 ? platform::WindowMode::FRAMED
                                                 : platform::WindowMode::FULL_SCREEN;
-    if (!platform::openWindow(width, height, 24, windowMode)) {
+    if (!openShowWindow(width, height, windowMode)) {
         std::fprintf(stderr, "\nUnable to set %dx%d video: %s", width, height,
                      platform::lastError());
         return false;
@@ -158,18 +114,19 @@ int exitStatus = 0;
 
 } // namespace
 
-bool startShow(const ShowScreen& screen, double startSeconds) {
+bool startShow(const ShowStart& start) {
     MusicStream& music = showMusic();
     music = MusicStream();
     exitStatus = 0;
-    if (!startUp(music, screen, startSeconds, exitStatus)) {
+    const double startSeconds = start.startSeconds;
+    if (!startUp(music, start.screen, startSeconds, exitStatus)) {
         return false;
     }
     createSceneObjects();
     objectsCreated = true;
     resetShowState();
-    resetControls();
-    return startSeconds <= 0.0 || seekShow(frameAt(startSeconds)) >= 0;
+    resetControls(start.player);
+    return startSeconds <= 0.0 || seekShow(frameAt(startSeconds), false) >= 0;
 }
 
 int endShow() {
@@ -183,8 +140,8 @@ int endShow() {
     return exitStatus;
 }
 
-int runShow(const ShowScreen& screen, double startSeconds) {
-    if (!startShow(screen, startSeconds)) {
+int runShow(const ShowStart& start) {
+    if (!startShow(start)) {
         return endShow();
     }
     // In the browser this returns at once, and the page runs the frames and

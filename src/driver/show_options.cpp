@@ -1,7 +1,11 @@
 // vyx's command line: none for the show as it always was, or one way of
-// taking the screen (a window, or the desktop as it is), the data folder, and
-// --help, --version.
+// taking the screen (a window, or the desktop as it is), where to start, how
+// the player starts, the data folder, and --help, --version.
 #include "driver/driver.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -49,25 +53,35 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
               if (window.width < MIN_WINDOW_WIDTH || window.height < MIN_WINDOW_HEIGHT) {
                   return "needs a size of at least 320x240, not " + quoted(*value);
               }
-              options.screen = window;
+              options.start.screen = window;
               return "";
           }}},
         {"--start", valueOption([&](const std::string& value) -> std::string {
-             if (!parseShowTime(value, options.startSeconds)) {
-                 options.startSeconds = 0.0;
+             if (!parseShowTime(value, options.start.startSeconds)) {
+                 options.start.startSeconds = 0.0;
                  return "needs a time of the show, in seconds (200) or minutes and seconds "
                         "(3:20), not " +
                         quoted(value);
              }
              return "";
          })},
+        {"--volume", valueOption([&](const std::string& value) -> std::string {
+             int64_t percent = 0;
+             if (!parseWholeNumber(value, percent) || percent < 0 || percent > 100) {
+                 return "needs a whole number from 0 to 100, not " + quoted(value);
+             }
+             options.start.player.volume = int(percent);
+             return "";
+         })},
+        {"--mute", flagOption([&] { options.start.player.muted = true; })},
+        {"--loop", flagOption([&] { options.start.player.loop = true; })},
         {"--desktop",
          {OptionValue::NONE,
           [&](const std::optional<std::string>&) -> std::string {
               if (std::string clash = mode.choose("--desktop"); !clash.empty()) {
                   return clash;
               }
-              options.screen = {DisplayMode::DESKTOP, 0, 0};
+              options.start.screen = {DisplayMode::DESKTOP, 0, 0};
               return "";
           }}},
     };
@@ -76,17 +90,22 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
 }
 
 std::string showHelpText(const std::string& installedDir) {
-    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--start TIME] [--data DIR]\n"
+    std::string keys;
+    for (const platform::KeyHelp& key : platform::KEY_HELP) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %-14s  %s\n", key.keys, key.meaning);
+        keys += line;
+    }
+    return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--start TIME] [--volume N]\n"
+           "           [--mute] [--loop] [--data DIR]\n"
            "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
            "rows of cubes, a lit logo and a scroller of letter cubes.\n" +
            dataFolderRule(installedDir) +
            "\n"
-           "Keys:\n"
-           "  Escape          fade picture and sound out and end the show (closing the\n"
-           "                  window does the same)\n"
-           "  Space           pause, and go on again\n"
-           "  Left, Right     jump 10 seconds back or forward\n"
-           "  Home            go back to the start\n"
+           "Keys:\n" +
+           keys +
+           "Closing the window does what Escape does. For a moment after a key the\n"
+           "time of the show is written over the picture.\n"
            "\n"
            "With no option the show takes the whole screen at 1024x768, switching the\n"
            "display to that mode.\n"
@@ -97,6 +116,10 @@ std::string showHelpText(const std::string& installedDir) {
            "                  without changing the display mode\n"
            "  --start TIME    start the show at TIME, in seconds (200) or minutes and\n"
            "                  seconds (3:20)\n"
+           "  --volume N      play the sound at N % (0 to 100) of its level\n"
+           "  --mute          start without sound (m brings it back)\n"
+           "  --loop          when the music is over, play the show again from the start,\n"
+           "                  until asked to end\n"
            "  --data DIR      read the data files (zove.ogg, the pictures, font.txt, the\n"
            "                  models) from DIR\n"
            "  --help          this text\n"

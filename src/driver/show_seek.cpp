@@ -59,7 +59,7 @@ Replayed replay(int64_t target, int64_t musicLength) {
 
 } // namespace
 
-int64_t seekShow(int64_t frame) {
+int64_t seekShow(int64_t frame, bool holdSound) {
     MusicStream& music = showMusic();
     if (!musicSeekable(music)) {
         // With no length the skipped buffers can't be counted.
@@ -83,7 +83,7 @@ int64_t seekShow(int64_t frame) {
     const FrameClocks clocks = showClocks();
     clocks.meter.windowStart += shift;
     clocks.position.clockMs += shift;
-    platform::pauseAudio(!playbackStarted);
+    platform::pauseAudio(holdSound || !playbackStarted);
     platform::unlockAudio();
     return at.frame;
 }

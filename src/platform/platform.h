@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +52,10 @@ using AudioCallback = void (*)(void* userData, uint8_t* buffer, int len);
 bool openAudio(AudioCallback callback, void* userData);
 // Pauses or resumes the device; once resumed the callback runs as buffers come due.
 void pauseAudio(bool paused);
+// The share, 0 to 100 %, of what the callback fills that the device plays;
+// 100 at the start. The callback's bytes themselves stay as they are: a host
+// without a sound card, whose bytes go to files, ignores it. Main thread.
+void setVolume(int percent);
 // While held, the audio callback is not running and will not start.
 void lockAudio();
 void unlockAudio();
@@ -67,6 +73,13 @@ enum class WindowMode {
 // Opens the width x height window with its GL context made current; false
 // when the mode can't be set.
 bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode);
+// Switches the open window, while the show runs, to `mode` at width x height
+// (full screen at the desktop's size, or framed); false, the window as it was,
+// when the host can't (lastError() says why). `newContext` says whether the
+// GL context is a new one, holding nothing: the show then loads its textures
+// and sets its view again. The browser's page switches to its own full-screen
+// mode instead, keeping the canvas and its context.
+bool switchWindow(int width, int height, WindowMode mode, bool& newContext);
 void setCaption(const char* title);
 void hideCursor();
 // Presents the frame just drawn.
@@ -74,13 +87,39 @@ void swapBuffers();
 
 // What the viewer asked for since the last poll.
 struct Input {
-    bool escape = false;      // Escape down or pressed, or a first quit request
-    bool quitNow = false;     // a second quit request: end at once
-    bool togglePause = false; // Space
-    int seekSteps = 0;        // Right presses less Left presses: steps of 10 s
-    bool toStart = false;     // Home
-    double seekTo = -1.0;     // seconds of show time to go to (a seek bar); negative none
+    bool escape = false;           // Escape or q down or pressed, or a first quit request
+    bool quitNow = false;          // a second quit request: end at once
+    bool togglePause = false;      // Space
+    int seekSteps = 0;             // Right presses less Left presses: short jumps
+    int longSeekSteps = 0;         // Up presses less Down presses: long jumps
+    bool toStart = false;          // Home
+    double seekTo = -1.0;          // seconds of show time to go to (a seek bar); negative none
+    int frameSteps = 0;            // '.' presses less ',' presses
+    bool screenshot = false;       // s
+    bool toggleFullScreen = false; // f
+    bool toggleMute = false;       // m
+    int volumeSteps = 0;           // '0' presses less '9' presses
 };
+// The keys every host reads into Input, as a video player's, with what each
+// asks the show for: the one list --help, the manual page, the README and the
+// browser's page show.
+struct KeyHelp {
+    const char* keys;
+    const char* meaning;
+};
+constexpr KeyHelp KEY_HELP[] = {
+    {"Space", "pause, and go on again"},
+    {"Left, Right", "jump 10 seconds back or forward"},
+    {"Down, Up", "jump 60 seconds back or forward"},
+    {"Home", "go back to the start"},
+    {"., ,", "pause on the next or the previous frame"},
+    {"s", "save the picture on show as a PNG in the working folder"},
+    {"f", "switch between full screen and a window"},
+    {"m", "mute, and sound again"},
+    {"9, 0", "sound down or up by 10 %"},
+    {"Escape, q", "fade out and end the show"},
+};
+
 // Reads the keyboard state without dispatching any other window event.
 Input pollInput();
 
@@ -101,8 +140,15 @@ struct ShowPlace {
     int64_t frame = 0;          // the frame of the show's frame grid nearest to `seconds`
     const char* text = "";      // both times as the player writes them: "3:20 / 4:18"
 };
-// Called each frame.
-void showPosition(const ShowPlace& place);
+// Called each frame. True when the host shows it itself (the browser's seek
+// bar), so that the show need not draw the time over its picture.
+bool showPosition(const ShowPlace& place);
+
+// Saves a picture of the show, `rgb` rows bottom first, as a PNG file called
+// `name` in `dir` (the browser's page offers it as a download instead),
+// never replacing a file that is there; false with the reason in `error`.
+bool savePicture(const std::string& dir, const std::string& name, int width, int height,
+                 const std::vector<uint8_t>& rgb, std::string& error);
 
 // The frame grid of the show's timeline: vyx-capture's frames by default, the
 // browser page's check clock, and where every seek and start time lands on a

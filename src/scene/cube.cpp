@@ -2,7 +2,7 @@
 // each with its own texture slot, filled or as line segments, and an optional
 // sphere-mapped additive shell that gives the cubes their shine.
 #include "assets/assets.h"
-#include "scene/scene.h"
+#include "scene/scene_objects.h"
 
 #include <GL/gl.h>
 
@@ -76,6 +76,7 @@ void drawCube(bool lineMode, float red, float green, float blue, float alpha, fl
     glDepthMask(GL_FALSE);
     // Left at less-or-equal on purpose: the rest of the show draws with it.
     glDepthFunc(GL_LEQUAL);
+    noteShellDrawn();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (slotPosY != 0) {

@@ -7,8 +7,6 @@
 
 #include <GL/gl.h>
 
-#include <utility>
-
 namespace {
 
 // w is tiny but not 0: a point light so far away that its rays are nearly
@@ -30,13 +28,15 @@ constexpr int LOGO_TEXTURE_SLOT = 2;   // warppanel.bmp
 
 constexpr float CORNER_TEXCOORDS[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
 
-// The last logo drawing a seek has skipped (see restoreDrawingLeftovers).
-struct SkippedLogo {
-    bool drawn = false; // a logo object was among the skipped draws
-    bool shell = false; // the last of them drew its shell
-    int32_t textureSlot = 0;
+// What the drawing so far has left that later frames draw with, drawn or
+// skipped by a seek (see restoreDrawingLeftovers).
+struct Leftovers {
+    bool shells = false; // a shell was drawn: the depth function is less-or-equal
+    bool logo = false;   // a logo object was drawn
+    bool logoShell = false; // the last of them drew its shell
+    int32_t logoTextureSlot = 0;
 };
-SkippedLogo skipped;
+Leftovers leftovers;
 
 // Set before the rotations: the light follows the object's place, not its turn.
 void setLight() {
@@ -167,42 +167,56 @@ void LogoObject::draw() {
         drawModel(fattenedModel, red, green, blue, alpha, 1.0f, slot, true);
     }
     glPopMatrix();
+    leftovers.logo = true;
+    leftovers.logoShell = altStyle;
+    leftovers.logoTextureSlot = slot;
+    leftovers.shells = leftovers.shells || altStyle;
 }
 
+void noteShellDrawn() { leftovers.shells = true; }
+
 void noteSkippedDraw(const SceneObject& object) {
+    // Every frame draws shells: a cube row's, or the scroller's letters'.
+    leftovers.shells = true;
     if (const auto* logo = dynamic_cast<const LogoObject*>(&object)) {
-        skipped = {true, logo->altStyle, logoTextureSlot(logo->textureChoice)};
+        leftovers.logo = true;
+        leftovers.logoShell = logo->altStyle;
+        leftovers.logoTextureSlot = logoTextureSlot(logo->textureChoice);
     }
 }
 
 void restoreDrawingLeftovers() {
-    const SkippedLogo last = std::exchange(skipped, SkippedLogo());
-    if (!last.drawn) {
+    if (leftovers.shells) {
+        glDepthFunc(GL_LEQUAL);
+    }
+    if (!leftovers.logo) {
         return;
     }
     // The light lands where the object's place puts it only when a logo is
     // drawn, which sets it again before it lights anything.
     setLight();
     beginSolid();
-    setMaterialAndTexture(last.textureSlot);
+    setMaterialAndTexture(leftovers.logoTextureSlot);
     endSolid();
-    // The last normal drawTriangles issues: the last corner's with the
-    // shell, the last face's without.
-    const Model& model = last.shell ? fattenedModel : logoModel;
-    if (last.shell) {
-        beginShell(last.textureSlot);
+    if (leftovers.logoShell) {
+        beginShell(leftovers.logoTextureSlot);
         endShell();
     }
+    // The last normal drawTriangles issues: the last corner's with the
+    // shell, the last face's without.
+    const Model& model = leftovers.logoShell ? fattenedModel : logoModel;
     if (!model.triangles.empty()) {
         const ModelTriangle& triangle = model.triangles.back();
-        glNormal3fv(last.shell ? triangle.corners[2] : triangle.normal);
+        glNormal3fv(leftovers.logoShell ? triangle.corners[2] : triangle.normal);
     }
 }
 
 void visitDrawingNotes(StateVisitor& visitor) {
-    const SkippedLogo start;
-    StateGroup group(visitor, "skippedLogo");
-    visitor.value("drawn", skipped.drawn, start.drawn);
-    visitor.value("shell", skipped.shell, start.shell);
-    visitor.value("textureSlot", skipped.textureSlot, start.textureSlot);
+    const Leftovers start;
+    StateGroup group(visitor, "leftovers");
+    auto& [shells, logo, logoShell, logoTextureSlot] = leftovers; // every member, or no build
+    visitor.value("shells", shells, start.shells);
+    visitor.value("logo", logo, start.logo);
+    visitor.value("logoShell", logoShell, start.logoShell);
+    visitor.value("logoTextureSlot", logoTextureSlot, start.logoTextureSlot);
 }

@@ -60,12 +60,13 @@ class StateVisitor;
 // state drawing leaves behind for later frames (a GL context must be current).
 void visitSceneState(StateVisitor& visitor);
 
-// Drawing leaves GL state behind that later frames draw with: the cube shells'
-// sphere map follows the normal the last logo drawing left current, under the
-// normalisation it left on. A seek moves the show without drawing: it notes
-// the object each skipped frame would have drawn, then, the GL state back at
-// its start, sets what the last logo among them would have left, and forgets
-// them.
+// Drawing leaves GL state behind that later frames draw with: after the first
+// shell the depth function is less-or-equal, and the cube shells' sphere map
+// follows the normal the last logo drawing left current, under the
+// normalisation it left on. The drawing notes what it leaves; a seek, moving
+// the show without drawing, notes the object each skipped frame would have
+// drawn. restoreDrawingLeftovers sets what the notes say on GL at its start:
+// after a seek's reset, or in a new GL context.
 void noteSkippedDraw(const SceneObject& object);
 void restoreDrawingLeftovers();
 

@@ -82,8 +82,11 @@ public:
 void drawModel(const Model& model, float red, float green, float blue, float alpha, float scale,
                int textureSlot, bool shell);
 
+// Notes that a cube's shell has been drawn (see restoreDrawingLeftovers).
+void noteShellDrawn();
+
 // The parts of visitSceneState kept beside what they walk: the generator's
-// state, the skipped drawing noted for a seek, and GL's drawing state.
+// state, the drawing's notes, and GL's drawing state.
 void visitRandomState(StateVisitor& visitor);
 void visitDrawingNotes(StateVisitor& visitor);
 void visitGlState(StateVisitor& visitor);

@@ -1,7 +1,7 @@
 // Checks of the shipped icons in desktop/icons/: each vyx-N.png is an N x N
 // picture with the logo standing out from its background, and the sizes the
 // icon theme cannot do without are there.
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // right way up and in their colours, and neither the size nor supersampling
 // changes the trace or the sound.
 #include "capture/ffmpeg_pipe.h"
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 #include "support/capture_output.h"
 #include "support/fixtures.h"
 #include "support/process.h"

@@ -2,7 +2,7 @@
 // shipped pictures, font and models): determinism, the sound it writes, the
 // trace of the show's clocks and fades, and its pictures.
 #include "capture/ffmpeg_pipe.h"
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 #include "driver/driver.h"
 #include "music/music.h"
 #include "platform/platform.h"

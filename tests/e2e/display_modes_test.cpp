@@ -72,6 +72,12 @@ TEST_F(WithoutDisplay, ABadOptionIsNamedOnOneLineWithStatus2AndStartsNothing) {
          "vyx: --window needs a size WIDTHxHEIGHT such as 1280x720, not '640' (see vyx --help)\n"},
         {{"--desktop", "--window"},
          "vyx: --window can't be used with --desktop (see vyx --help)\n"},
+        {{"--volume", "101"},
+         "vyx: --volume needs a whole number from 0 to 100, not '101' (see vyx --help)\n"},
+        {{"--volume", "-1"},
+         "vyx: --volume needs a whole number from 0 to 100, not '-1' (see vyx --help)\n"},
+        {{"--volume=loud"},
+         "vyx: --volume needs a whole number from 0 to 100, not 'loud' (see vyx --help)\n"},
     };
     for (const auto& c : cases) {
         const support::ProcessResult result = runWithoutDisplay(c.args, dir);

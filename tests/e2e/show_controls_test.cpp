@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 #include "support/fixtures.h"
+#include "support/played_music.h"
 #include "support/process.h"
 #include "support/screen.h"
 
@@ -64,25 +65,8 @@ protected:
         return musicBuffers(played());
     }
 
-    // Which buffer of the music each buffer the device played is, in order;
-    // silent buffers and those no buffer of the music matches (scaled by the
-    // fade-out) are left out.
     std::vector<size_t> musicBuffers(const std::string& raw) const {
-        std::vector<size_t> indices;
-        for (size_t at = 0; at + BUFFER_BYTES <= raw.size(); at += BUFFER_BYTES) {
-            if (std::all_of(raw.begin() + long(at), raw.begin() + long(at + BUFFER_BYTES),
-                            [](char b) { return b == 0; })) {
-                continue;
-            }
-            for (size_t index = 0; (index + 1) * BUFFER_BYTES <= decoded.size(); ++index) {
-                if (std::memcmp(raw.data() + at, decoded.data() + index * BUFFER_BYTES,
-                                BUFFER_BYTES) == 0) {
-                    indices.push_back(index);
-                    break;
-                }
-            }
-        }
-        return indices;
+        return support::musicBuffers(raw, decoded);
     }
 
     static support::Xvfb* xvfb;
@@ -105,8 +89,7 @@ TEST_F(Controls, SpaceHoldsPictureAndSoundAndLetsThemGoOnWhereTheyStopped) {
     ASSERT_GT(before.width, 0);
     EXPECT_TRUE(before.rgb == after.rgb) << "the picture holds still";
     EXPECT_GT(held.size(), heldFrom + 20 * BUFFER_BYTES) << "the device plays on";
-    EXPECT_TRUE(std::all_of(held.begin() + long(heldFrom), held.end(), [](char b) { return b == 0; }))
-        << "in silence";
+    EXPECT_TRUE(support::silentFrom(held, heldFrom)) << "in silence";
 
     press("space");
     sleepSeconds(1.0);

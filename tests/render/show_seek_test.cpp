@@ -99,7 +99,9 @@ protected:
         settings.framesPerSecond = FPS;
         platform::headless::configure(settings);
         support::WorkingDir inDir(data->path());
-        ASSERT_TRUE(startShow({DisplayMode::MODE_SWITCH, WIDTH, HEIGHT}));
+        ShowStart start;
+        start.screen = {DisplayMode::MODE_SWITCH, WIDTH, HEIGHT};
+        ASSERT_TRUE(startShow(start));
         noted = new std::map<int64_t, Noted>;
         std::map<Kind, int64_t> firstSeen;
         int64_t next = 0;
@@ -145,7 +147,7 @@ protected:
     static void seekAndCompare(int64_t frame) {
         const Noted& straight = noted->at(frame);
         SCOPED_TRACE(straight.what + " (frame " + std::to_string(frame) + ")");
-        ASSERT_EQ(seekShow(frame), frame);
+        ASSERT_EQ(seekShow(frame, false), frame);
         const std::vector<std::string> sought = support::lines(noteState());
         const std::vector<std::string> run = support::lines(straight.state);
         ASSERT_EQ(sought.size(), run.size());
@@ -197,7 +199,7 @@ TEST_F(ShowSeek, BackBeforeTheFirstLogoAfterDrawingItTheShellsLookAsInAStraightR
         }
     }
     ASSERT_GE(logoWithShell, 0);
-    ASSERT_EQ(seekShow(logoWithShell), logoWithShell);
+    ASSERT_EQ(seekShow(logoWithShell, false), logoWithShell);
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(runFrame());
     }
@@ -209,7 +211,7 @@ TEST_F(ShowSeek, BackBeforeTheFirstLogoAfterDrawingItTheShellsLookAsInAStraightR
 // the fade-out starts from, as the straight run had it.
 TEST_F(ShowSeek, PastTheEndLandsWhereTheMusicEnded) {
     ASSERT_GT(musicEndFrame, 11100);
-    EXPECT_EQ(seekShow(lastFrame + 600), musicEndFrame);
+    EXPECT_EQ(seekShow(lastFrame + 600, false), musicEndFrame);
     const std::vector<std::string> sought = support::lines(noteState());
     const std::vector<std::string> run = support::lines(noted->at(musicEndFrame).state);
     ASSERT_EQ(sought.size(), run.size());

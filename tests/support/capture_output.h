@@ -2,7 +2,7 @@
 // lines, the WAV's samples, and the tools (ffmpeg, ffprobe) that read an MP4.
 #pragma once
 
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 
 #include <cstdint>
 #include <string>

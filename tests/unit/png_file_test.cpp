@@ -1,6 +1,6 @@
 // PNG pictures of the capture: what is written reads back pixel for pixel,
 // and a failed write says why in the system's own words.
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 
 #include "support/fixtures.h"
 

@@ -14,9 +14,9 @@ using Args = std::vector<std::string>;
 TEST(ShowOptions, NoArgumentsAreTheFullScreenModeSwitchAt1024x768) {
     const ParsedShowOptions parsed = parseShowOptions({});
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::MODE_SWITCH);
-    EXPECT_EQ(parsed.options.screen.width, 1024);
-    EXPECT_EQ(parsed.options.screen.height, 768);
+    EXPECT_EQ(parsed.options.start.screen.mode, DisplayMode::MODE_SWITCH);
+    EXPECT_EQ(parsed.options.start.screen.width, 1024);
+    EXPECT_EQ(parsed.options.start.screen.height, 768);
     EXPECT_FALSE(parsed.options.help);
     EXPECT_FALSE(parsed.options.version);
     EXPECT_EQ(parsed.options.dataDir, "");
@@ -42,9 +42,9 @@ TEST(ShowOptions, EachGoodCommandLineGivesItsScreen) {
         const ParsedShowOptions parsed = parseShowOptions(c.args);
         const std::string args = ::testing::PrintToString(c.args);
         ASSERT_EQ(parsed.error, "") << args;
-        EXPECT_EQ(parsed.options.screen.mode, c.mode) << args;
-        EXPECT_EQ(parsed.options.screen.width, c.width) << args;
-        EXPECT_EQ(parsed.options.screen.height, c.height) << args;
+        EXPECT_EQ(parsed.options.start.screen.mode, c.mode) << args;
+        EXPECT_EQ(parsed.options.start.screen.width, c.width) << args;
+        EXPECT_EQ(parsed.options.start.screen.height, c.height) << args;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(ShowOptions, HelpAndVersionAreFlagsBesideTheScreen) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.help);
     EXPECT_TRUE(parsed.options.version);
-    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::WINDOW);
+    EXPECT_EQ(parsed.options.start.screen.mode, DisplayMode::WINDOW);
     EXPECT_TRUE(parseShowOptions({"--help"}).options.help);
 }
 
@@ -62,7 +62,7 @@ TEST(ShowOptions, DataNamesTheFolderBesideTheScreenTheLastOneCounting) {
         parseShowOptions({"--data", "/srv/a", "--desktop", "--data=../b"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.dataDir, "../b");
-    EXPECT_EQ(parsed.options.screen.mode, DisplayMode::DESKTOP);
+    EXPECT_EQ(parsed.options.start.screen.mode, DisplayMode::DESKTOP);
 }
 
 TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {

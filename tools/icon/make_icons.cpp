@@ -4,7 +4,7 @@
 // down to each, so that the same data give the same icons on every run.
 //   vyx_make_icons DATA_DIR OUT_DIR SIZE...   writes OUT_DIR/vyx-SIZE.png
 #include "assets/assets.h"
-#include "capture/png_file.h"
+#include "platform/png_file.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"
 

@@ -7,6 +7,7 @@
 #include "platform/fixed_clock_audio.h"
 
 #include "platform/headless/headless_multisample.h"
+#include "platform/png_file.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -118,6 +119,8 @@ bool openAudio(AudioCallback callback, void* userData) {
 }
 
 void pauseAudio(bool paused) { host.audio.pause(paused, headless::virtualMs()); }
+// The buffers go to files, which keep every byte the show made.
+void setVolume(int) {}
 
 void lockAudio() {}
 void unlockAudio() {}
@@ -194,6 +197,12 @@ bool openWindow(int width, int height, int, WindowMode) {
     return true;
 }
 
+bool switchWindow(int, int, WindowMode, bool& newContext) {
+    newContext = false;
+    std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
+    return false;
+}
+
 void setCaption(const char*) {}
 void hideCursor() {}
 
@@ -223,7 +232,13 @@ uint32_t milliseconds() {
 
 void wait(uint32_t ms) { host.waitedMs += ms; }
 
-void showPosition(const ShowPlace&) {}
+bool showPosition(const ShowPlace&) { return false; }
+
+bool savePicture(const std::string& dir, const std::string& name, int width, int height,
+                 const std::vector<uint8_t>& rgb, std::string& error) {
+    return writePngFromGl(dir + "/" + name, name, width, height, rgb, error,
+                          OutputFile::Existing::KEEP);
+}
 
 double fixedFrameRate() { return host.settings.framesPerSecond; }
 

@@ -1,10 +1,12 @@
 // The SDL 1.2 host: the real program's window, audio thread, clock and
 // keyboard. Only the hosts under platform/ include SDL.
 #include "platform/platform.h"
+#include "platform/png_file.h"
 #include "platform/sdl/sdl_common.h"
 
 #include <SDL/SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace platform {
@@ -14,6 +16,29 @@ namespace {
 // Quit requests (Ctrl+C, SIGTERM, the window's close) seen so far: the first
 // fades the show out like Escape, the second ends it at once.
 int quitRequests = 0;
+
+// The show's callback, and the share of what it fills that the device plays:
+// written by the main thread, read by the audio thread.
+AudioCallback showCallback = nullptr;
+std::atomic<int> volumePercent{100};
+
+void playAtVolume(void* userData, Uint8* buffer, int len) {
+    showCallback(userData, buffer, len);
+    scaleToVolume(buffer, len, volumePercent.load());
+}
+
+Uint32 videoFlags(WindowMode mode) {
+    return mode == WindowMode::FULL_SCREEN ? SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN : SDL_OPENGL;
+}
+
+// The window as it is, for a switch that fails to go back to.
+struct OpenWindow {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    WindowMode mode = WindowMode::FULL_SCREEN;
+};
+OpenWindow window;
 
 SDL_GLattr sdlAttribute(GlAttribute attribute) {
     switch (attribute) {
@@ -44,12 +69,14 @@ void shutdown() { SDL_Quit(); }
 const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
-    SDL_AudioSpec desired = showAudioSpec(callback, userData);
+    showCallback = callback;
+    SDL_AudioSpec desired = showAudioSpec(playAtVolume, userData);
     // No obtained format: SDL converts to the hardware's format itself.
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }
 
 void pauseAudio(bool paused) { SDL_PauseAudio(paused ? 1 : 0); }
+void setVolume(int percent) { volumePercent = percent; }
 void lockAudio() { SDL_LockAudio(); }
 void unlockAudio() { SDL_UnlockAudio(); }
 
@@ -70,9 +97,26 @@ bool desktopSize(int& width, int& height) {
 }
 
 bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode) {
-    const Uint32 flags =
-        mode == WindowMode::FULL_SCREEN ? SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN : SDL_OPENGL;
-    return SDL_SetVideoMode(width, height, bitsPerPixel, flags) != nullptr;
+    if (SDL_SetVideoMode(width, height, bitsPerPixel, videoFlags(mode)) == nullptr) {
+        return false;
+    }
+    window = {width, height, bitsPerPixel, mode};
+    return true;
+}
+
+// SDL 1.2 makes a new window and GL context for every video mode.
+bool switchWindow(int width, int height, WindowMode mode, bool& newContext) {
+    newContext = true;
+    const OpenWindow before = window;
+    if (openWindow(width, height, before.bitsPerPixel, mode)) {
+        return true;
+    }
+    const std::string why = SDL_GetError();
+    if (!openWindow(before.width, before.height, before.bitsPerPixel, before.mode)) {
+        return false;
+    }
+    SDL_SetError("%s", why.c_str());
+    return false;
 }
 
 void setCaption(const char* title) { SDL_WM_SetCaption(title, nullptr); }
@@ -96,8 +140,14 @@ Input pollInput() {
 uint32_t milliseconds() { return SDL_GetTicks(); }
 void wait(uint32_t ms) { SDL_Delay(ms); }
 
-// A window has no seek bar: the keys are the controls.
-void showPosition(const ShowPlace&) {}
+// A window has no seek bar: the show draws the time itself.
+bool showPosition(const ShowPlace&) { return false; }
+
+bool savePicture(const std::string& dir, const std::string& name, int width, int height,
+                 const std::vector<uint8_t>& rgb, std::string& error) {
+    return writePngFromGl(dir + "/" + name, name, width, height, rgb, error,
+                          OutputFile::Existing::KEEP);
+}
 
 double fixedFrameRate() { return 0.0; }
 // The real clock and SDL's device go on as they are; the show repositions the decoder.

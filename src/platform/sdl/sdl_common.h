@@ -1,5 +1,6 @@
 // What the two SDL hosts share, the desktop's SDL and Emscripten's: the audio
-// device the show asks for and the keys it reads. Private to those two hosts.
+// device the show asks for, the level it plays at, and the keys it reads.
+// Private to those two hosts.
 #pragma once
 
 #include "platform/platform.h"
@@ -20,15 +21,40 @@ inline SDL_AudioSpec showAudioSpec(void (*callback)(void*, Uint8*, int), void* u
     return desired;
 }
 
-// A key press as the show reads it; other keys mean nothing to the show.
+// A key press as the show reads it, a video player's keys; other keys mean
+// nothing to the show.
 inline void readKey(SDLKey key, platform::Input& input) {
     switch (key) {
-    case SDLK_ESCAPE: input.escape = true; break;
+    case SDLK_ESCAPE:
+    case SDLK_q: input.escape = true; break;
     case SDLK_SPACE: input.togglePause = !input.togglePause; break;
     case SDLK_LEFT: --input.seekSteps; break;
     case SDLK_RIGHT: ++input.seekSteps; break;
+    case SDLK_DOWN: --input.longSeekSteps; break;
+    case SDLK_UP: ++input.longSeekSteps; break;
     case SDLK_HOME: input.toStart = true; break;
+    case SDLK_PERIOD: ++input.frameSteps; break;
+    case SDLK_COMMA: --input.frameSteps; break;
+    case SDLK_s: input.screenshot = true; break;
+    case SDLK_f: input.toggleFullScreen = !input.toggleFullScreen; break;
+    case SDLK_m: input.toggleMute = !input.toggleMute; break;
+    case SDLK_0: ++input.volumeSteps; break;
+    case SDLK_9: --input.volumeSteps; break;
     default: break;
+    }
+}
+
+// What the device plays of a buffer the show filled: each sample scaled to
+// `percent` of itself, towards zero.
+inline void scaleToVolume(uint8_t* buffer, int len, int percent) {
+    if (percent >= 100) {
+        return;
+    }
+    for (int at = 0; at + 1 < len; at += 2) {
+        const int16_t sample = int16_t(uint16_t(buffer[at] | (buffer[at + 1] << 8)));
+        const uint16_t scaled = uint16_t(int16_t(sample * percent / 100));
+        buffer[at] = uint8_t(scaled & 0xFF);
+        buffer[at + 1] = uint8_t(scaled >> 8);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/web/sphere_map.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace glcompat {
 
@@ -30,6 +31,26 @@ GLenum colourMaterialMode = GL_AMBIENT_AND_DIFFUSE;
 
 // The modelview of the primitive being drawn; it can't change inside glBegin.
 EyeSpace eyeSpace;
+
+// What the layer passes on but must give back on glPopAttrib.
+GLint viewportBox[4] = {0, 0, 0, 0};
+GLint scissorBox[4] = {0, 0, 0, 0};
+GLint textureEnvMode = GL_MODULATE;
+
+// Everything glPushAttrib keeps: the layer's own state and the held-back
+// draw state, and the boxes and texture mode it passes on.
+struct Attributes {
+    GLfloat normal[3];
+    GLfloat texCoord[2];
+    GLfloat colour[4];
+    bool normalize, generateS, generateT, colourMaterial;
+    GLenum modeS, modeT, colourMaterialMode;
+    DrawState wanted;
+    GLint viewport[4];
+    GLint scissor[4];
+    GLint textureEnvMode;
+};
+std::vector<Attributes> attributeStack;
 
 bool sphereS() { return generateS && modeS == GL_SPHERE_MAP; }
 bool sphereT() { return generateT && modeT == GL_SPHERE_MAP; }
@@ -222,11 +243,72 @@ void clear(GLbitfield mask) {
 void viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     batch::sync();
     ::glViewport(x, y, width, height);
+    const GLint box[4] = {x, y, width, height};
+    std::copy(box, box + 4, viewportBox);
 }
 
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     batch::sync();
     ::glScissor(x, y, width, height);
+    const GLint box[4] = {x, y, width, height};
+    std::copy(box, box + 4, scissorBox);
+}
+
+void texEnvi(GLenum target, GLenum pname, GLint param) {
+    batch::sync();
+    ::glTexEnvi(target, pname, param);
+    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE) {
+        textureEnvMode = param;
+    }
+}
+
+void copyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                       GLsizei width, GLsizei height) {
+    batch::sync();
+    ::glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+}
+
+// Every attribute is kept, whatever the mask asks for.
+void pushAttrib(GLbitfield) {
+    Attributes kept{};
+    std::copy(currentNormal, currentNormal + 3, kept.normal);
+    std::copy(currentTexCoord, currentTexCoord + 2, kept.texCoord);
+    std::copy(currentColour, currentColour + 4, kept.colour);
+    kept.normalize = normalizeEnabled;
+    kept.generateS = generateS;
+    kept.generateT = generateT;
+    kept.colourMaterial = colourMaterialEnabled;
+    kept.modeS = modeS;
+    kept.modeT = modeT;
+    kept.colourMaterialMode = colourMaterialMode;
+    kept.wanted = batch::wanted();
+    std::copy(viewportBox, viewportBox + 4, kept.viewport);
+    std::copy(scissorBox, scissorBox + 4, kept.scissor);
+    kept.textureEnvMode = textureEnvMode;
+    attributeStack.push_back(kept);
+}
+
+void popAttrib() {
+    if (attributeStack.empty()) {
+        return; // GL's stack underflow: nothing changes
+    }
+    const Attributes kept = attributeStack.back();
+    attributeStack.pop_back();
+    std::copy(kept.normal, kept.normal + 3, currentNormal);
+    std::copy(kept.texCoord, kept.texCoord + 2, currentTexCoord);
+    std::copy(kept.colour, kept.colour + 4, currentColour);
+    normalizeEnabled = kept.normalize;
+    generateS = kept.generateS;
+    generateT = kept.generateT;
+    colourMaterialEnabled = kept.colourMaterial;
+    modeS = kept.modeS;
+    modeT = kept.modeT;
+    colourMaterialMode = kept.colourMaterialMode;
+    batch::wanted() = kept.wanted;
+    batch::wantedChanged();
+    viewport(kept.viewport[0], kept.viewport[1], kept.viewport[2], kept.viewport[3]);
+    scissor(kept.scissor[0], kept.scissor[1], kept.scissor[2], kept.scissor[3]);
+    texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, kept.textureEnvMode);
 }
 
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,

@@ -63,6 +63,15 @@ void texParameteri(GLenum target, GLenum pname, GLint param);
 void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels);
 
+void texEnvi(GLenum target, GLenum pname, GLint param);
+void copyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                       GLsizei width, GLsizei height);
+// The emulation keeps no attribute stack: the layer keeps its own state, the
+// held-back draw state, the viewport and scissor boxes and the texture mode,
+// whatever the mask names.
+void pushAttrib(GLbitfield mask);
+void popAttrib();
+
 // Draws what the batch holds and sets the held-back state: the frame's end.
 void sync();
 

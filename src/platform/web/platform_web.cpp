@@ -42,11 +42,15 @@ bool showOver = false;
 // Set when the page is about to go away; the next poll ends the show at once.
 bool pageClosing = false;
 
+// The share of the show's sound the page plays.
+int volumePercent = 100;
+
 // Emscripten hands the callback the same buffer every time, still holding the
 // last buffer's sound; the contract promises silence where the show writes nothing.
 void presetSilence(void* userData, Uint8* buffer, int len) {
     std::memset(buffer, 0, size_t(len));
     showCallback(userData, buffer, len);
+    scaleToVolume(buffer, len, volumePercent);
 }
 
 double fixedClockNowMs() { return fixedClockFrameMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND); }
@@ -130,6 +134,7 @@ void pauseAudio(bool paused) {
     }
     SDL_PauseAudio(paused ? 1 : 0);
 }
+void setVolume(int percent) { volumePercent = percent; }
 // The callback never runs during a frame; the lock has nothing to keep out.
 void lockAudio() {}
 void unlockAudio() {}
@@ -166,6 +171,14 @@ bool openWindow(int width, int height, int bitsPerPixel, WindowMode) {
     return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_OPENGL) != nullptr;
 }
 
+// The page's own full-screen mode, which keeps the canvas as it is and scales
+// it: a key pressed a moment ago lets the page ask for it.
+bool switchWindow(int, int, WindowMode mode, bool& newContext) {
+    newContext = false;
+    EM_ASM({ Module.setFullscreen($0 != 0); }, mode == WindowMode::FULL_SCREEN ? 1 : 0);
+    return true;
+}
+
 // The page's own title names the show in the tab.
 void setCaption(const char*) {}
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
@@ -184,6 +197,14 @@ Input pollInput() {
         Module.pendingSeek = undefined;
         return seconds === undefined ? -1 : seconds;
     });
+    // A tap on the picture pauses and resumes, as Space does.
+    if (EM_ASM_INT({
+            const tapped = Module.pendingPause;
+            Module.pendingPause = false;
+            return tapped ? 1 : 0;
+        })) {
+        input.togglePause = !input.togglePause;
+    }
     // A closing page has no frames left for a fade-out.
     if (pageClosing) {
         input.escape = true;
@@ -200,7 +221,7 @@ uint32_t milliseconds() {
 void wait(uint32_t) {}
 
 // The page draws its seek bar from this.
-void showPosition(const ShowPlace& place) {
+bool showPosition(const ShowPlace& place) {
     EM_ASM(
         {
             if (Module.onShowPosition) {
@@ -208,6 +229,15 @@ void showPosition(const ShowPlace& place) {
             }
         },
         place.seconds, place.lengthSeconds, double(place.frame), place.text);
+    return true;
+}
+
+// A picture for the viewer's downloads, made by the page.
+bool savePicture(const std::string&, const std::string& name, int width, int height,
+                 const std::vector<uint8_t>& rgb, std::string&) {
+    EM_ASM({ Module.offerPicture(UTF8ToString($0), $1, $2, HEAPU8.subarray($3, $3 + $1 * $2 * 3)); },
+           name.c_str(), width, height, rgb.data());
+    return true;
 }
 
 double fixedFrameRate() { return fixedClockFrames > 0 ? GRID_FRAMES_PER_SECOND : 0.0; }

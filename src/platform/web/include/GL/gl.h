@@ -38,4 +38,8 @@
 #define glFinish glcompat::finish
 #define glLightfv glcompat::lightfv
 #define glTexParameteri glcompat::texParameteri
+#define glTexEnvi glcompat::texEnvi
+#define glCopyTexSubImage2D glcompat::copyTexSubImage2D
+#define glPushAttrib glcompat::pushAttrib
+#define glPopAttrib glcompat::popAttrib
 #endif

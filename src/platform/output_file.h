@@ -1,5 +1,6 @@
-// A file the capture writes as it goes: the first failure is remembered with
-// its reason, and closing says whether every byte arrived.
+// A file the desktop programs write as they go (the capture's outputs, a
+// screenshot): the first failure is remembered with its reason, and closing
+// says whether every byte arrived.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,12 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates (or empties) `path`, which messages call `name`; false with the
-    // reason in `error`.
-    bool open(const std::string& path, const std::string& name, std::string& error);
+    // What opening does to a file already at the path.
+    enum class Existing { REPLACE, KEEP };
+    // Creates `path`, which messages call `name`, emptying a file that is
+    // there or, with KEEP, failing; false with the reason in `error`.
+    bool open(const std::string& path, const std::string& name, std::string& error,
+              Existing existing = Existing::REPLACE);
     // Appends bytes; false once any write has failed.
     bool write(const void* bytes, size_t size);
     // Overwrites bytes at `offset` from the start; false once any write has failed.

@@ -2,14 +2,12 @@
 // hands back a message, so nothing here has to cross a longjmp. It encodes to
 // memory; the file is written by OutputFile, which knows why a write failed
 // where libpng would only say "Write Error".
-#include "capture/png_file.h"
-
-#include "capture/output_file.h"
+#include "platform/png_file.h"
 
 #include <png.h>
 
 bool writePng(const std::string& path, const std::string& name, const RgbPicture& picture,
-              std::string& error) {
+              std::string& error, OutputFile::Existing existing) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(picture.width);
@@ -24,11 +22,24 @@ bool writePng(const std::string& path, const std::string& name, const RgbPicture
         return false;
     }
     OutputFile file;
-    if (!file.open(path, name, error)) {
+    if (!file.open(path, name, error, existing)) {
         return false;
     }
     file.write(bytes.data(), size);
     return file.close(error);
+}
+
+bool writePngFromGl(const std::string& path, const std::string& name, int width, int height,
+                    const std::vector<uint8_t>& rgb, std::string& error,
+                    OutputFile::Existing existing) {
+    RgbPicture picture{width, height, {}};
+    picture.pixels.reserve(rgb.size());
+    const size_t row = size_t(width) * 3;
+    for (int y = height - 1; y >= 0; --y) {
+        picture.pixels.insert(picture.pixels.end(), rgb.begin() + long(size_t(y) * row),
+                              rgb.begin() + long(size_t(y + 1) * row));
+    }
+    return writePng(path, name, picture, error, existing);
 }
 
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error) {

@@ -1,6 +1,9 @@
-// PNG files of the show's pictures through libpng: writing the captured frames,
-// and reading them back (the tests look at their pixels).
+// PNG files of the show's pictures through libpng: writing the captured frames
+// and the show's screenshots, and reading them back (the tests look at their
+// pixels).
 #pragma once
+
+#include "platform/output_file.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +20,13 @@ struct RgbPicture {
 // reason in `error`: the system's own for a failed write ("No space left on
 // device"), libpng's for a picture it can't encode.
 bool writePng(const std::string& path, const std::string& name, const RgbPicture& picture,
-              std::string& error);
+              std::string& error, OutputFile::Existing existing = OutputFile::Existing::REPLACE);
+
+// Writes `rgb`, width x height pixels in rows bottom first as GL reads them,
+// to `path` (called `name`) as writePng does.
+bool writePngFromGl(const std::string& path, const std::string& name, int width, int height,
+                    const std::vector<uint8_t>& rgb, std::string& error,
+                    OutputFile::Existing existing);
 
 // Reads any PNG as 8-bit RGB; false with the reason in `error`.
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error);

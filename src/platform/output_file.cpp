@@ -1,5 +1,5 @@
 // Buffered output with the first error kept for the closing report.
-#include "capture/output_file.h"
+#include "platform/output_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,9 +10,11 @@ OutputFile::~OutputFile() {
     }
 }
 
-bool OutputFile::open(const std::string& path, const std::string& name, std::string& error) {
+bool OutputFile::open(const std::string& path, const std::string& name, std::string& error,
+                      Existing existing) {
     name_ = name;
-    file_ = std::fopen(path.c_str(), "wb");
+    // "x": created here or not at all, never someone else's file emptied.
+    file_ = std::fopen(path.c_str(), existing == Existing::KEEP ? "wbx" : "wb");
     if (file_ == nullptr) {
         error = "cannot create " + name + ": " + std::strerror(errno);
         return false;
