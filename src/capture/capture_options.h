@@ -30,6 +30,7 @@ struct CaptureOptions {
     double durationSeconds = 0.0; // --duration, turned into frameLimit; 0 none
     bool gpu = false;        // the default GL device rather than Mesa's software renderer
     bool help = false;
+    bool version = false;
 };
 
 // `file` as given when absolute, otherwise inside `outDir`.

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     const CaptureOptions& options = parsed.options;
     std::string usage = parsed.error;
-    if (usage.empty() && !options.help) {
+    if (usage.empty() && !options.help && !options.version) {
         usage = missingOutputMessage(options);
     }
     if (!usage.empty()) {
@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(helpText(installedDataDir(VYX_DATA_FROM_EXECUTABLE)).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText("vyx-capture").c_str(), stdout);
         return 0;
     }
 

@@ -7,7 +7,6 @@
 #include "driver/driver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -41,11 +40,23 @@ std::string presetList() {
     return list;
 }
 
-bool parseSeconds(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= 0.0 &&
-           value <= MAX_SECONDS;
+// How a time may be written, for the message of every option that takes one.
+constexpr const char* TIME_FORMS = "in seconds (200) or minutes and seconds (3:20)";
+
+// A time of the show as vyx's --start takes it, at most a day.
+bool parseTime(const std::string& text, double& seconds) {
+    double value = 0.0;
+    if (!parseShowTime(text, value) || value > MAX_SECONDS) {
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
+// The message of an option whose value is not a time of the show up to a day.
+std::string notATime(const std::string& text) {
+    return std::string("needs a time of the show up to a day, ") + TIME_FORMS + ", not " +
+           quoted(text);
 }
 
 OptionRule wholeNumber(int64_t low, int64_t high, const char* what,
@@ -96,9 +107,9 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
         const std::string item =
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double seconds = 0.0;
-        if (!parseSeconds(item, seconds)) {
-            return "needs seconds of show time (0 to 86400) separated by commas, not " +
-                   quoted(item);
+        if (!parseTime(item, seconds)) {
+            return std::string("needs times of the show up to a day, ") + TIME_FORMS +
+                   ", separated by commas, not " + quoted(item);
         }
         times.push_back(seconds);
         if (comma == std::string::npos) {
@@ -115,6 +126,7 @@ OptionTable optionTable(CaptureOptions& o) {
     OptionTable table = {
         {"--help", flagOption([&] { o.help = true; })},
         {"-h", flagOption([&] { o.help = true; })},
+        {"--version", flagOption([&] { o.version = true; })},
         {"--gpu", flagOption([&] { o.gpu = true; })},
         {"--data", name(o.dataDir, "a folder")},
         {"--out", name(o.outDir, "a folder")},
@@ -141,30 +153,20 @@ OptionTable optionTable(CaptureOptions& o) {
         {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
                                  [&](int64_t v) { o.frameLimit = v; })},
         {"--png-times", valueOption([&](const std::string& text) { return setPngTimes(text, o); })},
-        {"--start", valueOption([&](const std::string& text) -> std::string {
-             if (!parseShowTime(text, o.startSeconds) || o.startSeconds > MAX_SECONDS) {
-                 o.startSeconds = 0.0;
-                 return "needs a time of the show, in seconds (200) or minutes and seconds "
-                        "(3:20), not " +
-                        quoted(text);
-             }
-             return "";
+        {"--start", valueOption([&](const std::string& text) {
+             return parseTime(text, o.startSeconds) ? "" : notATime(text);
          })},
         {"--duration", valueOption([&](const std::string& text) -> std::string {
              double seconds = 0.0;
-             if (!parseSeconds(text, seconds) || seconds <= 0.0) {
-                 return "needs seconds of show time, more than 0 (up to 86400), not " +
-                        quoted(text);
+             if (!parseTime(text, seconds) || seconds <= 0.0) {
+                 return std::string("needs a length of show time, more than 0 and up to a day, ") +
+                        TIME_FORMS + ", not " + quoted(text);
              }
              o.durationSeconds = seconds;
              return "";
          })},
-        {"--escape-at", valueOption([&](const std::string& text) -> std::string {
-             if (!parseSeconds(text, o.escapeAt)) {
-                 o.escapeAt = -1.0;
-                 return "needs seconds of show time (0 to 86400), not " + quoted(text);
-             }
-             return "";
+        {"--escape-at", valueOption([&](const std::string& text) {
+             return parseTime(text, o.escapeAt) ? "" : notATime(text);
          })},
     };
     for (const OutputDescription& output : OUTPUTS) {
@@ -235,22 +237,22 @@ std::string helpText(const std::string& installedDir) {
            "  --size WxH         size of the pictures and the video, in even numbers\n"
            "                     (default 1024x768); the show keeps its 4:3 shape, with\n"
            "                     black bars beside or above it\n"
-           "  --supersample N    draw each frame at N times the size (1 to 4) and filter it\n"
-           "                     down, for smooth edges; drawing takes about N x N as long\n"
+           "  --supersample N    draw each frame at N times the size (1 to 4), N x N times\n"
+           "                     the pixels, and filter it down: smooth edges and finer\n"
+           "                     textures, the slow reference\n"
            "  --samples N        draw into a framebuffer of N samples a pixel, for smooth\n"
            "                     edges and lines; N is a count the GL offers (llvmpipe: 1\n"
-           "                     or 4); at 4 drawing takes about twice as long, and an\n"
-           "                     MP4 about 1.4 times\n"
+           "                     or 4)\n"
            "  --smooth           the smooth picture for a video: --samples 4\n"
            "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
-           "  --png-times T,...  write the first frame at or after each time, in seconds;\n"
+           "  --png-times T,...  write the first frame at or after each time (200, 3:20);\n"
            "                     when these stills are all that is asked for, the capture\n"
            "                     stops after the last of them\n"
            "  --wav FILE         the sound exactly as the show produced it: 16-bit stereo\n"
            "                     44100 Hz WAV\n"
            "  --mp4 FILE         H.264 video with AAC sound, through the ffmpeg program\n"
-           "  --crf N            the video's quality, 0 (lossless) to 51 (default 18): each\n"
-           "                     6 more about halves the file, at about the same speed\n"
+           "  --crf N            the video's quality, 0 (lossless) to 51 (default 18): a\n"
+           "                     higher number makes a smaller file of lower quality\n"
            "  --preset NAME      x264's speed preset (default veryfast): ultrafast,\n"
            "                     superfast, veryfast, faster, fast, medium, slow, slower,\n"
            "                     veryslow or placebo; slower ones make smaller files of\n"
@@ -259,23 +261,25 @@ std::string helpText(const std::string& installedDir) {
            "  --timings FILE     where the time went: the wall-clock milliseconds of each\n"
            "                     stage for each frame, tab-separated (unlike the other\n"
            "                     files, different on every run)\n"
-           "  --escape-at T      press Escape at T seconds of show time (starts the fade-out)\n"
-           "  --start T          begin at T seconds of show time (200, or 3:20), reached\n"
+           "  --escape-at T      press Escape at time T of the show (starts the fade-out)\n"
+           "  --start T          begin at time T of the show (200, or 3:20), reached\n"
            "                     at once: the frames, sound and trace are those of a\n"
            "                     capture of the whole show from that frame on, numbered\n"
            "                     as there\n"
            "  --frames N         stop after N frames even if the show has not ended\n"
-           "  --duration D       stop after D seconds of show time (--frames in seconds)\n"
+           "  --duration D       stop after D of show time (10, or 1:30): --frames in time\n"
            "  --gpu              render on the machine's default GL device instead of Mesa's\n"
            "                     software renderer (llvmpipe): faster with a GPU, but the\n"
            "                     frames are not bit-exact with other machines'\n"
            "  --help, -h         this text\n"
+           "  --version          the version\n"
            "\n"
            "At least one of " +
            outputOptionList(" and ") +
            "\n"
            "is needed. Relative FILE names are inside --out. Frames are numbered from 0;\n"
-           "frame n starts at n / fps seconds. Times are at most 86400 s (a day).\n"
+           "frame n starts at n / fps seconds. A time is seconds (200, 12.5) or minutes\n"
+           "and seconds (3:20, 3:20.5) of show time, at most a day.\n"
            "\n"
            "Each file is written under a temporary name beside it and renamed into place\n"
            "once complete; a failed capture leaves none of its files behind. Ctrl+C (or\n"

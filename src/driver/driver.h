@@ -173,10 +173,12 @@ constexpr int MIN_WINDOW_HEIGHT = 240;
 // Parses vyx's arguments after the program name; no arguments is the show as
 // it always was (MODE_SWITCH at 1024x768).
 ParsedShowOptions parseShowOptions(const std::vector<std::string>& args);
-// What --help and --version print; --help names `installedDir`, the data
-// installed with the program ("" for none).
+// What --help prints; it names `installedDir`, the data installed with the
+// program ("" for none).
 std::string showHelpText(const std::string& installedDir);
-std::string showVersionText();
+// What --version prints for `program` (vyx, vyx-capture): its name and the
+// show's version, on one line.
+std::string versionText(const std::string& program);
 
 // The data folder installed with the running program: `fromExecutable`, the
 // path from the executable's folder to it, when it holds zove.ogg; ""

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.version) {
-        std::fputs(showVersionText().c_str(), stdout);
+        std::fputs(versionText("vyx").c_str(), stdout);
         return 0;
     }
     ShowStart start = parsed.options.start;

@@ -130,6 +130,6 @@ std::string showHelpText(const std::string& installedDir) {
            "2 for a mistake in the options.\n";
 }
 
-std::string showVersionText() {
-    return "vyx " VYX_VERSION "\n";
+std::string versionText(const std::string& program) {
+    return program + " " VYX_VERSION "\n";
 }

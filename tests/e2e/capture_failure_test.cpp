@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace fs = std::filesystem;
 constexpr double RUN_SECONDS = 600.0;
 
 using support::captureArgs;
+
+// The version CMakeLists.txt gives the project, which both programs print.
+std::string projectVersion() {
+    const std::string lists = support::readFile(std::string(VYX_SOURCE_DIR) + "/CMakeLists.txt");
+    std::smatch match;
+    if (!std::regex_search(lists, match, std::regex("project\\(vyx VERSION ([0-9.]+)"))) {
+        return "(no version in CMakeLists.txt)";
+    }
+    return match[1];
+}
 
 // A data folder with a short show: the shipped pictures, font and models, and
 // a test-made Ogg.
@@ -75,11 +86,13 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
     // clang-format off
     const std::vector<Failure> cases = {
         {"help", {"--help"}, {}, 0, "", "Usage: vyx-capture"},
+        {"version", {"--version"}, {}, 0, "", "vyx-capture " + projectVersion() + "\n"},
         {"bad option", {"--fps", "0"}, {}, 2, usage, ""},
         {"no output option", {"--data", show.data, "--out", out, "--frames", "5"}, {}, 2, nothing,
          ""},
         {"a still past a day", {"--data", show.data, "--out", out, "--png-times", "1e300"}, {}, 2,
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '1e300'",
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and seconds "
+         "(3:20), separated by commas, not '1e300'",
          ""},
         {"no data folder", {"--data", nowhere, "--out", out, "--trace", "t.jsonl"}, {}, 2,
          "vyx-capture: cannot read the data folder " + nowhere + ": No such file or directory\n",

@@ -35,6 +35,7 @@ TEST(CaptureOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_LT(options.frameLimit, 0);
     EXPECT_FALSE(options.gpu);
     EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
 }
 
 TEST(CaptureOptions, EveryOptionSetsItsField) {
@@ -44,7 +45,8 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
          "a.wav",       "--mp4",    "/abs/v.mp4",  "--trace=t.jsonl", "--escape-at",
          "2.5",         "--frames", "100",         "--gpu",           "--help",
          "--timings",   "s.tsv",    "--size",      "1920x1080",       "--supersample=3",
-         "--samples",   "4",        "--crf=0",     "--preset",        "slow"});
+         "--samples",   "4",        "--crf=0",     "--preset",        "slow",
+         "--version"});
     ASSERT_EQ(parsed.error, "");
     const CaptureOptions& options = parsed.options;
     EXPECT_EQ(options.dataDir, "d");
@@ -66,6 +68,7 @@ TEST(CaptureOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(options.frameLimit, 100);
     EXPECT_TRUE(options.gpu);
     EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.version);
 }
 
 TEST(CaptureOptions, SmoothIsFourSamplesAPixelAsAnyLaterSamplesReplace) {
@@ -111,25 +114,36 @@ TEST(CaptureOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
         {{"--frames", "99999999999999999999"},
          "--frames needs a whole number of frames, 1 or more, not '99999999999999999999'"},
         {{"--png-times", "10,x,20"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not 'x'"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not 'x'"},
         {{"--png-times", "10,,20"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not ''"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not ''"},
         {{"--png-times", "-1"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '-1'"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not '-1'"},
         {{"--png-times", "inf"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not 'inf'"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not 'inf'"},
         {{"--escape-at", "soon"},
-         "--escape-at needs seconds of show time (0 to 86400), not 'soon'"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not 'soon'"},
         {{"--escape-at", "-0.5"},
-         "--escape-at needs seconds of show time (0 to 86400), not '-0.5'"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '-0.5'"},
         // A day is the most; 1e300 s would overflow the frame number.
         {{"--png-times", "10,86400.5"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '86400.5'"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not '86400.5'"},
         {{"--png-times", "1e300"},
-         "--png-times needs seconds of show time (0 to 86400) separated by commas, not '1e300'"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not '1e300'"},
         {{"--escape-at", "86401"},
-         "--escape-at needs seconds of show time (0 to 86400), not '86401'"},
-        {{"--escape-at", "nan"}, "--escape-at needs seconds of show time (0 to 86400), not 'nan'"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '86401'"},
+        {{"--escape-at", "nan"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not 'nan'"},
         {{"--size", "1920"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '1920'"},
         {{"--size", "1920x"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '1920x'"},
         {{"--size", "-2x4"}, "--size needs a size WIDTHxHEIGHT such as 1920x1080, not '-2x4'"},
@@ -204,6 +218,75 @@ TEST(CaptureOptions, ADayIsTheLatestTimeAccepted) {
     EXPECT_EQ(firstFrameAtOrAfter(86400.0, 1000), 86400000);
 }
 
+// Each written time, with its seconds and its frames at 60 a second worked out by hand.
+TEST(CaptureOptions, EveryTimeIsSecondsOrMinutesAndSeconds) {
+    const struct {
+        std::string text;
+        double seconds;
+        int64_t frames;
+    } cases[] = {
+        {"200", 200.0, 12000},         {"12.5", 12.5, 750},        {"3:20", 200.0, 12000},
+        {"3:20.5", 200.5, 12030},      {"03:20", 200.0, 12000},    {"0:05", 5.0, 300},
+        {"0:00.25", 0.25, 15},         {"4:18.35", 258.35, 15501}, // the show's length
+        {"1440:00", 86400.0, 5184000},                             // a day, the most
+    };
+    for (const auto& entry : cases) {
+        const ParsedOptions parsed =
+            parseOptions({"--png-times", "1," + entry.text, "--escape-at", entry.text, "--start",
+                          entry.text, "--duration", entry.text});
+        ASSERT_EQ(parsed.error, "") << entry.text;
+        ASSERT_EQ(parsed.options.pngTimes.size(), 2u) << entry.text;
+        EXPECT_DOUBLE_EQ(parsed.options.pngTimes[1], entry.seconds) << entry.text;
+        EXPECT_DOUBLE_EQ(parsed.options.escapeAt, entry.seconds) << entry.text;
+        EXPECT_DOUBLE_EQ(parsed.options.startSeconds, entry.seconds) << entry.text;
+        EXPECT_DOUBLE_EQ(parsed.options.durationSeconds, entry.seconds) << entry.text;
+        EXPECT_EQ(parsed.options.frameLimit, entry.frames) << entry.text;
+    }
+}
+
+TEST(CaptureOptions, ATimeWrittenWrongIsNamedByItsOption) {
+    const std::vector<BadInvocation> cases = {
+        // Seconds in two digits below 60, as a clock shows them.
+        {{"--png-times", "10,3:5"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not '3:5'"},
+        {{"--escape-at", "3:60"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '3:60'"},
+        {{"--start", "1:02:03"},
+         "--start needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '1:02:03'"},
+        {{"--start", "3:"},
+         "--start needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '3:'"},
+        {{"--escape-at", ":20"},
+         "--escape-at needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not ':20'"},
+        {{"--png-times", "-1:00"},
+         "--png-times needs times of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), separated by commas, not '-1:00'"},
+        {{"--start", "1440:00.5"},
+         "--start needs a time of the show up to a day, in seconds (200) or minutes and "
+         "seconds (3:20), not '1440:00.5'"},
+        {{"--duration", "0:00"},
+         "--duration needs a length of show time, more than 0 and up to a day, in seconds "
+         "(200) or minutes and seconds (3:20), not '0:00'"},
+        {{"--duration", "0"},
+         "--duration needs a length of show time, more than 0 and up to a day, in seconds "
+         "(200) or minutes and seconds (3:20), not '0'"},
+        {{"--duration", "1440:01"},
+         "--duration needs a length of show time, more than 0 and up to a day, in seconds "
+         "(200) or minutes and seconds (3:20), not '1440:01'"},
+        {{"--duration", "1:30s"},
+         "--duration needs a length of show time, more than 0 and up to a day, in seconds "
+         "(200) or minutes and seconds (3:20), not '1:30s'"},
+    };
+    for (const BadInvocation& bad : cases) {
+        EXPECT_EQ(parseOptions(bad.args).error, bad.message)
+            << "arguments: " << ::testing::PrintToString(bad.args);
+    }
+}
+
 TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
     const std::string none =
         "nothing to write: give --wav, --mp4, --trace, --timings, --png-every or --png-times";
@@ -233,7 +316,8 @@ TEST(CaptureOptions, HelpNamesEveryOption) {
     const std::string help = helpText("");
     const std::vector<std::string> names = optionNames();
     // Every name that parses, so that an option added without its help line shows here.
-    for (const char* option : {"--data", "--size", "--supersample", "--wav", "--timings", "-h"}) {
+    for (const char* option :
+         {"--data", "--size", "--supersample", "--wav", "--timings", "-h", "--version"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
     }
     for (const std::string& option : names) {

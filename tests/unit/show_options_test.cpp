@@ -114,9 +114,11 @@ TEST(ShowOptions, HelpNamesEveryOptionAndVersionIsOneLine) {
          {"--window[=WxH]", "--desktop", "--data DIR", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
-    const std::string version = showVersionText();
-    EXPECT_EQ(version.rfind("vyx ", 0), 0u);
-    EXPECT_EQ(version.find('\n'), version.size() - 1);
+    for (const std::string program : {"vyx", "vyx-capture"}) {
+        const std::string version = versionText(program);
+        EXPECT_EQ(version.rfind(program + " ", 0), 0u) << version;
+        EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+    }
 }
 
 // The rule for the data folder, in the words vyx-capture's help uses too,
