@@ -31,7 +31,7 @@ void startOnce() {
 
 void seekTo(benchmark::State& state) {
     startOnce();
-    const int64_t frame = seekFrameAt(double(state.range(0)));
+    const int64_t frame = frameAt(double(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(seekShow(frame, false));
     }
