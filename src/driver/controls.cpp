@@ -113,7 +113,7 @@ void resetControls(const PlayerSettings& settings) {
 
 bool showPaused() { return controls.paused; }
 
-const std::string& pictureDir() { return controls.player.pictureDir; }
+const PlayerSettings& playerSettings() { return controls.player; }
 
 double momentOnShow() {
     return controls.heldFrame >= 0 ? gridFrameMs(controls.heldFrame) / 1000.0

@@ -37,8 +37,8 @@ bool showPaused();
 double momentOnShow();
 // The overlay to draw over this frame; false while none is due.
 bool playerOverlay(PlayerOverlay& overlay);
-// Where screenshots go.
-const std::string& pictureDir();
+// The player's settings as the show was started with them.
+const PlayerSettings& playerSettings();
 // When the show has finished with its music over and --loop asked for it,
 // brings it back to its start and returns true; false otherwise.
 bool loopShow();

@@ -60,13 +60,20 @@ struct ShowScreen {
 };
 
 // How the viewer's player starts: the sound's level, whether the show plays
-// again from the start once its music is over, and where its pictures go.
+// again from the start once its music is over, where its pictures go, the
+// render scale and the frame-time log.
 struct PlayerSettings {
     int volume = 100; // percent of the show's sound the device plays, 0 to 100
     bool muted = false;
     bool loop = false;
     std::string pictureDir = "."; // where screenshots go: the folder the viewer started in
+    // The share of the picture's width and height the 3D picture is drawn at;
+    // RENDER_SCALE_AUTO follows the frame times where the picture is larger
+    // than 1024x768.
+    double renderScale = 1.0;
+    std::string frameTimesFile; // the frame-time log's path; "" none
 };
+constexpr double RENDER_SCALE_AUTO = 0.0;
 
 // Everything a run of the show is started with.
 struct ShowStart {

@@ -1,11 +1,16 @@
-// The frame loop: the viewer's keys, one frame of the show or the picture a
-// pause holds, a screenshot of it when asked for, the player's overlay over
-// it, the buffer swap, and what watches the show.
+// The frame loop: the viewer's keys, one frame of the show (at the render
+// scale) or the picture a pause holds, a screenshot of it when asked for, the
+// player's overlay over it, the buffer swap, the frame-time log, and what
+// watches the show.
+#include "driver/frame_loop.h"
+
 #include "driver/controls.h"
 #include "driver/frame_step.h"
+#include "driver/frame_times.h"
 #include "driver/picture.h"
 #include "driver/picture_copy.h"
 #include "driver/player_overlay.h"
+#include "driver/render_scale.h"
 #include "driver/show_window.h"
 
 #include "music/music.h"
@@ -19,10 +24,58 @@
 
 namespace {
 
-// The picture a pause holds: the whole window, bars and all.
-PictureCopy held;
+// The display's frame budget as the hosts take it: a refresh of 60 Hz.
+constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
+// The picture auto never draws smaller: the size the show was made for.
+constexpr int64_t FULL_SIZE_PIXELS = 1024 * 768;
+
+struct Loop {
+    PictureCopy held;   // the picture a pause holds: the whole window, bars and all
+    PictureCopy scaled; // the picture drawn at a render scale
+    RenderScale scale = RenderScale::fixedAt(1.0);
+    int scaleChosenFor = 0; // windowContexts() and the window's size the scale was chosen for
+    int scaleChosenWidth = 0;
+    int scaleChosenHeight = 0;
+    FrameTimes times;
+    int64_t presented = 0;
+    double lastPresentMs = -1.0;
+};
+Loop loop;
 
 PixelRect wholeWindow() { return {0, 0, windowWidth(), windowHeight()}; }
+
+// The render scale for the window as it is: auto follows the frames only
+// where the picture is larger than the size the show was made for.
+void chooseScale() {
+    if (loop.scaleChosenFor == windowContexts() && loop.scaleChosenWidth == windowWidth() &&
+        loop.scaleChosenHeight == windowHeight()) {
+        return;
+    }
+    loop.scaleChosenFor = windowContexts();
+    loop.scaleChosenWidth = windowWidth();
+    loop.scaleChosenHeight = windowHeight();
+    const double asked = playerSettings().renderScale;
+    const PixelRect picture = fitPicture(windowWidth(), windowHeight());
+    const bool large = int64_t(picture.width) * picture.height > FULL_SIZE_PIXELS;
+    loop.scale = asked != RENDER_SCALE_AUTO ? RenderScale::fixedAt(asked)
+                 : large                    ? RenderScale::following(FRAME_BUDGET_MS)
+                                            : RenderScale::fixedAt(1.0);
+}
+
+// One frame of the show at `scale`: below 1 drawn small, then stretched over
+// the picture.
+void playFrame(double scale) {
+    if (scale >= 1.0) {
+        stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks());
+        return;
+    }
+    const PixelRect drawn = drawPictureAt(scale);
+    stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks());
+    loop.scaled.take(drawn);
+    drawPictureAt(1.0);
+    loop.scaled.draw(fitPicture(windowWidth(), windowHeight()), windowWidth(), windowHeight(),
+                     true);
+}
 
 // Tells the host where the show stands; true when the host shows it itself.
 bool reportPosition() {
@@ -54,9 +107,8 @@ void saveScreenshot(const std::string& dir) {
     std::fflush(stdout);
 }
 
-} // namespace
-
-bool runFrame() {
+bool frame() {
+    const double startMs = platform::preciseMs();
     if (showFinished) {
         return false;
     }
@@ -68,26 +120,57 @@ bool runFrame() {
     if (request.end) {
         return false;
     }
+    chooseScale();
     const bool played = request.plan == FramePlan::PLAY || request.plan == FramePlan::PLAY_HOLD;
+    // A picture to hold is drawn whole: the frame's budget no longer matters.
+    const double scale = request.plan == FramePlan::PLAY ? loop.scale.scale() : 1.0;
     if (played) {
-        stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks());
+        playFrame(scale);
     }
     if (request.plan == FramePlan::PLAY_HOLD || request.plan == FramePlan::HOLD_DRAWN) {
-        held.take(wholeWindow());
-    } else if (request.plan == FramePlan::HOLD && held.holds()) {
-        held.draw(wholeWindow(), windowWidth(), windowHeight(), false);
+        loop.held.take(wholeWindow());
+    } else if (request.plan == FramePlan::HOLD && loop.held.holds()) {
+        loop.held.draw(wholeWindow(), windowWidth(), windowHeight(), false);
     }
     if (request.screenshot) {
-        saveScreenshot(pictureDir());
+        saveScreenshot(playerSettings().pictureDir);
     }
     PlayerOverlay overlay;
     if (!reportPosition() && playerOverlay(overlay)) {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }
+    if (played && loop.scale.follows()) {
+        // The frame's work, its pixels drawn, apart from any wait for the display.
+        glFinish();
+        loop.scale.frameTook(platform::preciseMs() - startMs);
+    }
     platform::swapBuffers();
+    const double presentedMs = platform::preciseMs();
+    if (!playerSettings().frameTimesFile.empty()) {
+        loop.times.note(loop.presented, momentOnShow(),
+                        loop.lastPresentMs < 0.0 ? 0.0 : presentedMs - loop.lastPresentMs, scale);
+    }
+    ++loop.presented;
+    loop.lastPresentMs = presentedMs;
     if (played && showObserver().afterFrame) {
         showObserver().afterFrame();
     }
     return !showFinished || loopShow();
+}
+
+} // namespace
+
+void resetFrameLoop() { loop = Loop(); }
+
+bool runFrame() {
+    if (frame()) {
+        return true;
+    }
+    const std::string& log = playerSettings().frameTimesFile;
+    std::string error;
+    if (!log.empty() && !loop.times.write(log, error)) {
+        std::fprintf(stderr, "vyx: %s\n", error.c_str());
+    }
+    return false;
 }

@@ -95,6 +95,29 @@ void beginFrame() {
     glEnable(GL_LIGHTING);
 }
 
+void warmUpDrawing() {
+    drawPictureAt(0.0);
+    constexpr int LOGO_SLOT = 0;
+    constexpr int ROW_SLOT = 2;
+    for (int slot : {LOGO_SLOT, ROW_SLOT}) {
+        SceneObject& object = *sceneSlots[slot].object;
+        for (int style = 0; style < 8; ++style) {
+            object.altStyle = (style & 1) != 0;
+            object.textureChoice = (style & 2) != 0 ? 2 : 1;
+            scroller.letterWireframe = (style & 4) != 0;
+            for (float level : {1.0f, 0.5f}) {
+                musicLevel = level;
+                beginFrame();
+                object.draw();
+                scroller.draw();
+                drawFadeOverlay();
+            }
+        }
+    }
+    glFinish();
+    drawPictureAt(1.0);
+}
+
 bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks) {
     const bool draw =
         pass == FramePass::SHOW || pass == FramePass::HOLD || pass == FramePass::REPLAY_DRAWN;

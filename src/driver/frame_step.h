@@ -61,6 +61,14 @@ enum class FramePass {
 // whether the start gate opens on this frame.
 bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks);
 
+// Draws every kind of frame the show will draw (each kind of object in each
+// style and texture, the letters plain and as wire-frames, under the fade's
+// overlay and not) where hardly a pixel lands, so that a GL that compiles its
+// drawing anew for each combination of state (Mesa's llvmpipe) does so before
+// the first frame rather than in the middle of the show. What it changes is
+// the show's reset's to put back: call it before resetShowState.
+void warmUpDrawing();
+
 // Paints the bars (if any) black, clears the picture's colour and depth and sets
 // the render state every frame starts with: depth test, back faces culled,
 // counter-clockwise front faces, lighting. Everything else, the clear colour

@@ -21,11 +21,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     ShowStart start = parsed.options.start;
-    // The show reads its data in the data folder; screenshots go where the
-    // viewer started it, as a video player's do.
+    // The show reads its data in the data folder; screenshots and the
+    // frame-time log go where the viewer started it, as a video player's do.
     char here[4096];
     if (getcwd(here, sizeof here) != nullptr) {
         start.player.pictureDir = here;
+        const std::string& log = start.player.frameTimesFile;
+        if (!log.empty() && log[0] != '/') {
+            start.player.frameTimesFile = std::string(here) + "/" + log;
+        }
     }
     const std::string dataDir = chooseDataDir(parsed.options.dataDir, VYX_DATA_FROM_EXECUTABLE);
     std::string problem = dataFolderProblem(dataDir);

@@ -31,5 +31,10 @@ bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
 void setUpView(int width, int height);
 
 // Paints the bars beside or above the picture black whatever the clear colour,
-// and leaves the scissor box on the picture; nothing when there are no bars.
+// and leaves the scissor box where the show draws; nothing when there are no bars.
 void clearBars();
+
+// Has the show draw its picture at `scale` of its width and height (1 or
+// more: the whole picture), from the picture's lower left corner; returns
+// where it will draw. What lies beside it in the picture is left as it is.
+PixelRect drawPictureAt(double scale);

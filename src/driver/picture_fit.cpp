@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -16,8 +17,20 @@ struct PictureFrame {
     PixelRect picture;
     PixelRect bars[2];
     int barCount = 0;
+    PixelRect drawn; // where the show draws: the picture, or a part of it at a render scale
 };
 PictureFrame frame;
+
+// Confines the show's drawing, glClear included, to `area`.
+void drawInto(const PixelRect& area, bool confine) {
+    glViewport(area.x, area.y, area.width, area.height);
+    if (confine) {
+        glScissor(area.x, area.y, area.width, area.height);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
 
 } // namespace
 
@@ -34,7 +47,7 @@ PixelRect fitPicture(int width, int height) {
 
 void setUpView(int width, int height) {
     const PixelRect picture = fitPicture(width, height);
-    frame = PictureFrame{picture, {}, 0};
+    frame = PictureFrame{picture, {}, 0, picture};
     if (picture.x > 0) {
         const int right = picture.x + picture.width;
         frame.bars[0] = {0, 0, picture.x, height};
@@ -50,15 +63,9 @@ void setUpView(int width, int height) {
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glViewport(picture.x, picture.y, picture.width, picture.height);
-    if (frame.barCount > 0) {
-        // The viewport alone does not confine glClear, which the show calls
-        // with colours of its own.
-        glScissor(picture.x, picture.y, picture.width, picture.height);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    // The viewport alone does not confine glClear, which the show calls with
+    // colours of its own.
+    drawInto(picture, frame.barCount > 0);
     glFrustum(-2.0 / 3.0, 2.0 / 3.0, -0.5, 0.5, 1.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -78,9 +85,22 @@ void clearBars() {
         glScissor(bar.x, bar.y, bar.width, bar.height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const PixelRect& picture = frame.picture;
-    glScissor(picture.x, picture.y, picture.width, picture.height);
+    const PixelRect& drawn = frame.drawn;
+    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
     glClearColor(showColour[0], showColour[1], showColour[2], showColour[3]);
+}
+
+PixelRect drawPictureAt(double scale) {
+    const PixelRect& picture = frame.picture;
+    if (scale >= 1.0) {
+        frame.drawn = picture;
+        drawInto(picture, frame.barCount > 0);
+        return picture;
+    }
+    frame.drawn = {picture.x, picture.y, std::max(1, int(std::lround(picture.width * scale))),
+                   std::max(1, int(std::lround(picture.height * scale)))};
+    drawInto(frame.drawn, true);
+    return frame.drawn;
 }
 
 bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {

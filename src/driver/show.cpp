@@ -4,6 +4,7 @@
 
 #include "assets/assets.h"
 #include "driver/controls.h"
+#include "driver/frame_loop.h"
 #include "driver/frame_step.h"
 #include "driver/picture.h"
 #include "driver/show_seek.h"
@@ -124,8 +125,13 @@ bool startShow(const ShowStart& start) {
     }
     createSceneObjects();
     objectsCreated = true;
+    // On a fixed clock nobody watches the frames as they come.
+    if (platform::fixedFrameRate() <= 0.0) {
+        warmUpDrawing();
+    }
     resetShowState();
     resetControls(start.player);
+    resetFrameLoop();
     return startSeconds <= 0.0 || seekShow(frameAt(startSeconds), false) >= 0;
 }
 

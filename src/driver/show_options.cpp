@@ -6,8 +6,12 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// The smallest fixed render scale: a quarter of the width and of the height.
+constexpr double MIN_RENDER_SCALE = 0.25;
 
 // The option that chose the display mode so far, to refuse a second one.
 struct ModeChoice {
@@ -27,6 +31,7 @@ struct ModeChoice {
 ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
     ParsedShowOptions parsed;
     ShowOptions& options = parsed.options;
+    options.start.player.renderScale = RENDER_SCALE_AUTO;
     ModeChoice mode;
     const OptionTable table = {
         {"--help", flagOption([&] { options.help = true; })},
@@ -75,6 +80,28 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args) {
          })},
         {"--mute", flagOption([&] { options.start.player.muted = true; })},
         {"--loop", flagOption([&] { options.start.player.loop = true; })},
+        {"--render-scale", valueOption([&](const std::string& value) -> std::string {
+             if (value == "auto") {
+                 options.start.player.renderScale = RENDER_SCALE_AUTO;
+                 return "";
+             }
+             char* end = nullptr;
+             const double factor = std::strtod(value.c_str(), &end);
+             const bool number = !value.empty() && end == value.c_str() + value.size() &&
+                                 value.find_first_not_of("0123456789.") == std::string::npos;
+             if (!number || factor < MIN_RENDER_SCALE || factor > 1.0) {
+                 return "needs auto or a factor from 0.25 to 1, not " + quoted(value);
+             }
+             options.start.player.renderScale = factor;
+             return "";
+         })},
+        {"--frame-times", valueOption([&](const std::string& file) -> std::string {
+             if (file.empty()) {
+                 return "needs a file";
+             }
+             options.start.player.frameTimesFile = file;
+             return "";
+         })},
         {"--desktop",
          {OptionValue::NONE,
           [&](const std::optional<std::string>&) -> std::string {
@@ -97,7 +124,8 @@ std::string showHelpText(const std::string& installedDir) {
         keys += line;
     }
     return "Usage: vyx [--window[=WIDTHxHEIGHT] | --desktop] [--start TIME] [--volume N]\n"
-           "           [--mute] [--loop] [--data DIR]\n"
+           "           [--mute] [--loop] [--render-scale auto|FACTOR] [--frame-times FILE]\n"
+           "           [--data DIR]\n"
            "Plays the vyx show: one piece of music and, in step with its beat, coiling\n"
            "rows of cubes, a lit logo and a scroller of letter cubes.\n" +
            dataFolderRule(installedDir) +
@@ -119,7 +147,14 @@ std::string showHelpText(const std::string& installedDir) {
            "  --volume N      play the sound at N % (0 to 100) of its level\n"
            "  --mute          start without sound (m brings it back)\n"
            "  --loop          when the music is over, play the show again from the start,\n"
-           "                  until asked to end\n"
+           "                  until asked to end\n"           "  --render-scale auto|FACTOR\n"
+           "                  draw the 3D picture at FACTOR (0.25 to 1) of its width and\n"
+           "                  height and stretch it over the picture; auto (the default)\n"
+           "                  draws it smaller only where the picture is larger than\n"
+           "                  1024x768 and frames would miss the display's refresh\n"
+           "  --frame-times FILE\n"
+           "                  write each frame's number, show time, length in milliseconds\n"
+           "                  and render scale to FILE when the show is over\n"
            "  --data DIR      read the data files (zove.ogg, the pictures, font.txt, the\n"
            "                  models) from DIR\n"
            "  --help          this text\n"

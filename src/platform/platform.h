@@ -82,7 +82,10 @@ bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode);
 bool switchWindow(int width, int height, WindowMode mode, bool& newContext);
 void setCaption(const char* title);
 void hideCursor();
-// Presents the frame just drawn.
+// Presents the frame just drawn. Where the GL presents at once instead of
+// waiting for the display (swap control refused or ignored, as on llvmpipe
+// under X), the desktop host holds frames to the display's refresh, so that
+// no core is spent on frames nobody sees.
 void swapBuffers();
 
 // What the viewer asked for since the last poll.
@@ -131,6 +134,10 @@ std::FILE* openDataFile(const char* name, const char* mode);
 
 // Milliseconds since an arbitrary start; wraps at 2^32.
 uint32_t milliseconds();
+// Milliseconds since an arbitrary start, to a fraction of one, on the
+// machine's own steady clock even where milliseconds() is virtual: for
+// measuring how long frames take, never for the show's timeline.
+double preciseMs();
 void wait(uint32_t ms);
 
 // Where the show stands, for a host that shows a seek bar; the others ignore it.

@@ -23,12 +23,12 @@ constexpr double RUN_SECONDS = 600.0;
 
 using support::captureArgs;
 
-// The version CMakeLists.txt gives the project, which both programs print.
+// The version the newest section of CHANGELOG.md names, which both programs print.
 std::string projectVersion() {
-    const std::string lists = support::readFile(std::string(VYX_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string changes = support::readFile(std::string(VYX_SOURCE_DIR) + "/CHANGELOG.md");
     std::smatch match;
-    if (!std::regex_search(lists, match, std::regex("project\\(vyx VERSION ([0-9.]+)"))) {
-        return "(no version in CMakeLists.txt)";
+    if (!std::regex_search(changes, match, std::regex("\n## ([0-9]+\\.[0-9]+\\.[0-9]+)"))) {
+        return "(no version in CHANGELOG.md)";
     }
     return match[1];
 }

@@ -78,6 +78,12 @@ TEST_F(WithoutDisplay, ABadOptionIsNamedOnOneLineWithStatus2AndStartsNothing) {
          "vyx: --volume needs a whole number from 0 to 100, not '-1' (see vyx --help)\n"},
         {{"--volume=loud"},
          "vyx: --volume needs a whole number from 0 to 100, not 'loud' (see vyx --help)\n"},
+        {{"--render-scale", "0"},
+         "vyx: --render-scale needs auto or a factor from 0.25 to 1, not '0' (see vyx --help)\n"},
+        {{"--render-scale", "2"},
+         "vyx: --render-scale needs auto or a factor from 0.25 to 1, not '2' (see vyx --help)\n"},
+        {{"--render-scale=x"},
+         "vyx: --render-scale needs auto or a factor from 0.25 to 1, not 'x' (see vyx --help)\n"},
     };
     for (const auto& c : cases) {
         const support::ProcessResult result = runWithoutDisplay(c.args, dir);

@@ -7,7 +7,9 @@
 #include <SDL/SDL.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace platform {
 
@@ -25,6 +27,59 @@ std::atomic<int> volumePercent{100};
 void playAtVolume(void* userData, Uint8* buffer, int len) {
     showCallback(userData, buffer, len);
     scaleToVolume(buffer, len, volumePercent.load());
+}
+
+// The display's refresh: SDL 1.2 can't read it, so the common 60 Hz.
+constexpr double REFRESH_MS = 1000.0 / 60.0;
+// Frames counted to tell whether the GL waits for the display, and the share
+// of them that came sooner than the display could show them which says it
+// doesn't: a display that waits never presents two frames within 0.8 of a
+// refresh.
+constexpr int PACING_WINDOW = 60;
+constexpr int EARLY_FRAMES_WITHOUT_WAITS = PACING_WINDOW / 10;
+constexpr double EARLY_SHARE_OF_REFRESH = 0.8;
+
+struct Pacing {
+    bool holding = false;   // the GL doesn't wait: frames are held to the refresh
+    double lastMs = -1.0;   // when the last frame was presented
+    double deadlineMs = 0.0; // when the next may be
+    int frames = 0;         // in the window so far
+    int early = 0;
+};
+Pacing pacing;
+
+void sleepUntil(double ms) {
+    const double now = preciseMs();
+    if (ms > now) {
+        const double wait = ms - now;
+        timespec span{time_t(wait / 1000.0), long(std::fmod(wait, 1000.0) * 1e6)};
+        nanosleep(&span, nullptr);
+    }
+}
+
+// After a swap: until the GL is seen not to wait for the display, counts the
+// frames that came too soon; once it is, holds each frame to the next
+// refresh on a steady grid, starting it afresh after a frame that ran late.
+void holdToRefresh() {
+    const double now = preciseMs();
+    if (pacing.holding) {
+        pacing.deadlineMs += REFRESH_MS;
+        if (pacing.deadlineMs < now) {
+            pacing.deadlineMs = now;
+        } else {
+            sleepUntil(pacing.deadlineMs);
+        }
+        return;
+    }
+    if (pacing.lastMs >= 0.0 && now - pacing.lastMs < EARLY_SHARE_OF_REFRESH * REFRESH_MS) {
+        ++pacing.early;
+    }
+    pacing.lastMs = now;
+    if (++pacing.frames == PACING_WINDOW) {
+        pacing.holding = pacing.early > EARLY_FRAMES_WITHOUT_WAITS;
+        pacing.deadlineMs = now;
+        pacing.frames = pacing.early = 0;
+    }
 }
 
 Uint32 videoFlags(WindowMode mode) {
@@ -121,7 +176,10 @@ bool switchWindow(int width, int height, WindowMode mode, bool& newContext) {
 
 void setCaption(const char* title) { SDL_WM_SetCaption(title, nullptr); }
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
-void swapBuffers() { SDL_GL_SwapBuffers(); }
+void swapBuffers() {
+    SDL_GL_SwapBuffers();
+    holdToRefresh();
+}
 
 Input pollInput() {
     Input input;

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -217,6 +218,8 @@ uint32_t milliseconds() {
     return fixedClockFrames > 0 ? fixedClockMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND)
                                 : SDL_GetTicks();
 }
+double preciseMs() { return emscripten_get_now(); }
+
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
@@ -258,3 +261,15 @@ void runFrames(bool (*frame)(), void (*finish)()) {
 }
 
 } // namespace platform
+
+// The keys, one "key: meaning" to a line, for the page's hint before the
+// show starts.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vyx_key_help() {
+    static std::string text;
+    if (text.empty()) {
+        for (const platform::KeyHelp& key : platform::KEY_HELP) {
+            text += std::string(key.keys) + ": " + key.meaning + "\n";
+        }
+    }
+    return text.c_str();
+}

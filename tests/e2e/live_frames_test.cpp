@@ -1,0 +1,103 @@
+// The live show's frames on the real vyx under Xvfb: --frame-times writes one
+// line a presented frame, and a render scale below 1 still fills the whole
+// 4:3 picture between black bars.
+#include "support/fixtures.h"
+#include "support/process.h"
+#include "support/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int DARK = 8;
+constexpr const char* CAPTION = "OpenGL/SDL";
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));
+}
+
+class LiveFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        support::copyShowData(dir.path());
+        support::writeTestOgg(dir.file("zove.ogg"), 30.0);
+    }
+
+    // vyx with `args` on `xvfb` until its picture is up.
+    std::unique_ptr<support::ChildProcess> start(const support::Xvfb& xvfb,
+                                                 const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {VYX_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto show = std::make_unique<support::ChildProcess>(
+            argv, dir.path(), support::showEnvironment(xvfb.display(), dir.file("audio.raw"), 23));
+        EXPECT_TRUE(support::waitForWindow(xvfb.display(), CAPTION));
+        EXPECT_TRUE(support::waitForPicture(xvfb.display(), DARK, 60.0)) << "the fade-in";
+        return show;
+    }
+
+    support::TempDir dir;
+};
+
+TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
+    support::Xvfb xvfb;
+    auto show = start(xvfb, {"--window=640x480", "--frame-times", "frames.txt"});
+    sleepSeconds(2.0);
+    EXPECT_TRUE(support::pressKey(xvfb.display(), "Escape"));
+    const support::ProcessResult result = show->wait(60.0);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream log(support::readFile(dir.file("frames.txt")));
+    std::string header;
+    std::getline(log, header);
+    EXPECT_EQ(header, "# frame show_seconds frame_ms render_scale");
+    int64_t frames = 0;
+    double lastSeconds = -1.0;
+    std::string line;
+    while (std::getline(log, line)) {
+        std::istringstream fields(line);
+        int64_t frame = -1;
+        double seconds = -1.0, ms = -1.0, scale = -1.0;
+        std::string more;
+        ASSERT_TRUE(fields >> frame >> seconds >> ms >> scale) << line;
+        EXPECT_FALSE(fields >> more) << line;
+        ASSERT_EQ(frame, frames) << "frames in order, from 0";
+        EXPECT_GE(seconds, lastSeconds) << line;
+        EXPECT_TRUE(frame == 0 ? ms == 0.0 : ms > 0.0) << line;
+        EXPECT_EQ(scale, 1.0) << "a 640x480 window is drawn whole";
+        lastSeconds = seconds;
+        ++frames;
+    }
+    // The fade-in, 2 s and the fade-out, at up to 60 frames a second.
+    EXPECT_GT(frames, 200);
+}
+
+TEST_F(LiveFrames, HalfTheScaleStillFillsThePicture) {
+    support::Xvfb xvfb(1920, 1080);
+    auto show = start(xvfb, {"--desktop", "--render-scale", "0.5"});
+    sleepSeconds(6.0); // the fade-in done
+    const support::ScreenImage screen = support::grabScreen(xvfb.display());
+    EXPECT_TRUE(support::pressKey(xvfb.display(), "Escape"));
+    EXPECT_EQ(show->wait(60.0).status, 0);
+    ASSERT_EQ(screen.width, 1920);
+    // The picture is 1440 wide between bars of 240; drawn at half its size and
+    // stretched, every part of it shows the show, none the black of a part
+    // left undrawn.
+    EXPECT_LE(screen.brightestInColumns(0, 240), DARK);
+    EXPECT_LE(screen.brightestInColumns(1680, 1920), DARK);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int x0 = 240 + (quarter % 2) * 720, y0 = (quarter / 2) * 540;
+        size_t black = 0;
+        for (int y = y0; y < y0 + 540; y += 4) {
+            for (int x = x0; x < x0 + 720; x += 4) {
+                const uint8_t* pixel = &screen.rgb[(size_t(y) * 1920 + size_t(x)) * 3];
+                black += std::max({pixel[0], pixel[1], pixel[2]}) <= DARK ? 1 : 0;
+            }
+        }
+        EXPECT_LT(black, size_t(180 * 135 / 100)) << "quarter " << quarter;
+    }
+}
+
+} // namespace

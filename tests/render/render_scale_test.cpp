@@ -1,0 +1,138 @@
+// The live show's render scale on real GL: the picture drawn at a fraction of
+// its size and stretched back fills the 4:3 picture exactly, between black
+// bars, at 0.5, 0.75 and 1; at 1 it is drawn as it always was; and the
+// stretch leaves the show's GL state as it found it.
+#include "driver/frame_step.h"
+#include "driver/picture.h"
+#include "driver/picture_copy.h"
+
+#include "support/headless_gl.h"
+#include "support/show_snapshot.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 16:9: the picture is 180 * 4 / 3 = 240 wide, with (320 - 240) / 2 = 40
+// columns of bar on each side.
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 180;
+constexpr int BAR = 40;
+constexpr int PICTURE_WIDTH = 240;
+
+// A quad over the whole view at the scroller's distance (20 by 15 units),
+// its red growing from left to right and its green from bottom to top.
+void drawGradient() {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glShadeModel(GL_SMOOTH);
+    glBegin(GL_QUADS);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(-10.0f, -7.5f, 0.0f);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(10.0f, -7.5f, 0.0f);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(10.0f, 7.5f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(-10.0f, 7.5f, 0.0f);
+    glEnd();
+}
+
+// A white window, as a stale back buffer may be, then the frame's start.
+void staleWindowThenFrame() {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    support::openHeadlessGl(WIDTH, HEIGHT);
+}
+
+// The gradient drawn at `scale` and stretched over the picture, as the frame
+// loop draws a scaled frame.
+void drawScaled(double scale, PictureCopy& copy) {
+    staleWindowThenFrame();
+    const PixelRect drawn = drawPictureAt(scale);
+    support::beginFrame();
+    drawGradient();
+    copy.take(drawn);
+    drawPictureAt(1.0);
+    copy.draw(fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT, true);
+}
+
+TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
+    for (double scale : {0.5, 0.75, 1.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        PictureCopy copy;
+        drawScaled(scale, copy);
+        const std::vector<uint8_t> window = support::readPixels(0, 0, WIDTH, HEIGHT);
+        for (int y = 0; y < HEIGHT; y += 3) {
+            for (int x = 0; x < WIDTH; ++x) {
+                const uint8_t* pixel = &window[(size_t(y) * WIDTH + size_t(x)) * 3];
+                if (x < BAR || x >= BAR + PICTURE_WIDTH) {
+                    ASSERT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << "a bar at " << x << ", " << y;
+                    continue;
+                }
+                // The gradient at the pixel's centre, whatever size it was drawn at:
+                // a linear ramp filtered linearly stays the ramp, to within a
+                // texel's half at the picture's edges.
+                const double red = 255.0 * (x - BAR + 0.5) / PICTURE_WIDTH;
+                const double green = 255.0 * (y + 0.5) / HEIGHT;
+                const double tolerance = 2.0 + 255.0 / (2.0 * PICTURE_WIDTH * scale);
+                ASSERT_NEAR(pixel[0], red, tolerance) << "red at " << x << ", " << y;
+                ASSERT_NEAR(pixel[1], green, tolerance + 255.0 / (2.0 * HEIGHT * scale))
+                    << "green at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(RenderScale, AtScaleOneThePictureIsDrawnAsAlways) {
+    staleWindowThenFrame();
+    drawPictureAt(1.0);
+    support::beginFrame();
+    drawGradient();
+    const std::vector<uint8_t> scaleOne = support::readPixels(0, 0, WIDTH, HEIGHT);
+    staleWindowThenFrame();
+    support::beginFrame();
+    drawGradient();
+    EXPECT_TRUE(support::readPixels(0, 0, WIDTH, HEIGHT) == scaleOne);
+}
+
+std::array<GLint, 9> viewAndScissor() {
+    std::array<GLint, 9> boxes{};
+    glGetIntegerv(GL_VIEWPORT, boxes.data());
+    glGetIntegerv(GL_SCISSOR_BOX, boxes.data() + 4);
+    boxes[8] = glIsEnabled(GL_SCISSOR_TEST);
+    return boxes;
+}
+
+TEST(RenderScale, TheStretchLeavesTheShowsGlStateAsItWas) {
+    staleWindowThenFrame();
+    const PixelRect drawn = drawPictureAt(0.5);
+    support::beginFrame();
+    drawGradient();
+    // What the show's drawing left, as the next frame finds it.
+    glNormal3f(0.25f, 0.5f, 0.75f);
+    glEnable(GL_NORMALIZE);
+    glDepthFunc(GL_LEQUAL);
+    const std::string before = support::snapshotShowState();
+    PictureCopy copy;
+    copy.take(drawn);
+    drawPictureAt(1.0);
+    const std::array<GLint, 9> boxes = viewAndScissor();
+    copy.draw(fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT, true);
+    EXPECT_EQ(support::snapshotShowState(), before);
+    EXPECT_EQ(viewAndScissor(), boxes);
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+}
+
+} // namespace
