@@ -127,7 +127,8 @@ FrameRequest applyControls(const platform::Input& input) {
     if (input.escape) {
         controls.endAsked = true;
         streamEnded = true;
-        if (controls.paused) {
+        // A paused show goes on, so that it can fade out.
+        if (showPaused()) {
             resumeShow();
         }
     }

@@ -146,7 +146,7 @@ bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks) {
     }
     if (draw) {
         scroller.draw();
-        drawFadeOverlay();
+        drawFadeOverlay(); // while the level is below 1
     }
     bool gateOpens = false;
     if (pass == FramePass::CLOCKS) {

@@ -174,6 +174,33 @@ TEST_F(Player, VolumeScalesOnlyWhatTheDevicePlays) {
     }
 }
 
+// From 20 %, 9 twice is silence; 0 once is a tenth of the music's level.
+TEST_F(Player, NineAndZeroStepTheLevel) {
+    prepare(40.0);
+    auto show = start({"--volume", "20"});
+    press("9");
+    press("9");
+    sleepSeconds(1.0);
+    const size_t silentFrom = played().size();
+    sleepSeconds(1.0);
+    const std::string silent = played();
+    press("0");
+    sleepSeconds(1.0);
+    const size_t tenthFrom = played().size();
+    sleepSeconds(1.0);
+    end(*show);
+    EXPECT_TRUE(support::silentFrom(silent, silentFrom)) << "9 twice from 20 %";
+    std::vector<uint8_t> tenth = decoded;
+    for (size_t at = 0; at + 1 < tenth.size(); at += 2) {
+        int16_t sample;
+        std::memcpy(&sample, tenth.data() + at, 2);
+        sample = int16_t(sample * 10 / 100);
+        std::memcpy(tenth.data() + at, &sample, 2);
+    }
+    EXPECT_GT(support::musicBuffers(played().substr(tenthFrom), tenth).size(), 20u)
+        << "0 once: the music at a tenth";
+}
+
 TEST_F(Player, UpAndDownJumpAMinute) {
     prepare(150.0);
     auto show = start();
