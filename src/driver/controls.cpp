@@ -93,14 +93,14 @@ bool holdGridFrame(int64_t frame) {
     return true;
 }
 
-// The frame of the grid `steps` frames after (or before) the moment on show.
+// The frame of the grid `steps` frames after (or before) the one on show.
 int64_t steppedFrame(int steps) {
     if (controls.heldFrame >= 0) {
         return std::max<int64_t>(0, controls.heldFrame + steps);
     }
-    const double at = momentOnShow() * gridFrameRate();
-    const int64_t next = steps > 0 ? int64_t(std::floor(at)) + steps : int64_t(std::ceil(at)) + steps;
-    return std::max<int64_t>(0, next);
+    // From the frame of the grid the moment on show is nearest, as the page
+    // and the overlay show it.
+    return std::max<int64_t>(0, frameAt(momentOnShow()) + steps);
 }
 
 } // namespace

@@ -4,15 +4,17 @@
 // the full-screen button and f, a tap that pauses and resumes, and on a
 // phone's screen the 4:3 picture between black bars with a seek bar that
 // works by touch.
-//   node --experimental-websocket tests/web/check_player.mjs WEB_DIR
+//   node --experimental-websocket tests/web/check_player.mjs WEB_DIR [PHONE_SCREENSHOT.png]
+import fs from 'node:fs';
+
 import {
   decodePng, evaluate, launchChromium, navigateAndStart, openPage, screenshot, serve, sleep,
   waitForState,
 } from './devtools.mjs';
 
-const [webDir] = process.argv.slice(2);
+const [webDir, phoneScreenshot] = process.argv.slice(2);
 if (!webDir) {
-  console.error('usage: check_player.mjs WEB_DIR');
+  console.error('usage: check_player.mjs WEB_DIR [PHONE_SCREENSHOT.png]');
   process.exit(2);
 }
 
@@ -61,8 +63,15 @@ async function waitForPicture(page) {
   }
 }
 
+const consoleLines = [];
 async function startPage(browser, url, window) {
   const page = await openPage(browser);
+  browser.onEvent(page.sessionId, (method, params) => {
+    if (method === 'Runtime.consoleAPICalled') {
+      consoleLines.push(params.args.map((a) => a.value ?? a.description).join(' '));
+    }
+  });
+  await page('Runtime.enable');
   await page('Page.enable');
   await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
   const ready = await navigateAndStart(page, url, window);
@@ -98,10 +107,11 @@ async function keysAndButton(browser, url) {
   check(await frameOnShow(page) > jumped, 'Space again lets the show go on');
 
   // The page's full-screen mode, by its button and by f.
-  await evaluate(page, "document.dispatchEvent(new MouseEvent('mousemove'))");
   const box = await evaluate(page,
     "(() => { const b = document.getElementById('fullscreen').getBoundingClientRect();" +
     ' return [b.left + b.width / 2, b.top + b.height / 2]; })()');
+  // The mouse moved onto the button brings the bar up; then the click.
+  await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: box[0], y: box[1] });
   await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: box[0], y: box[1], button: 'left', clickCount: 1 });
   await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: box[0], y: box[1], button: 'left', clickCount: 1 });
   await sleep(1000);
@@ -117,7 +127,9 @@ async function keysAndButton(browser, url) {
 async function phone(browser, url) {
   const page = await startPage(browser, url, PHONE);
   // The picture: 390 wide, 292 high, between bars above and below.
-  const png = decodePng(await screenshot(page));
+  const shot = await screenshot(page);
+  if (phoneScreenshot) fs.writeFileSync(phoneScreenshot, shot);
+  const png = decodePng(shot);
   const pictureTop = Math.floor((PHONE.height - 292) / 2);
   let barsBrightest = 0;
   for (const y of [4, pictureTop - 4, pictureTop + 292 + 4, PHONE.height - 120]) {
@@ -167,6 +179,7 @@ async function main() {
     await close();
     server.close();
   }
+  if (failures.length > 0) console.log(`web player: the console said:\n  ${consoleLines.join('\n  ')}`);
   console.log(`web player: ${failures.length === 0 ? 'passed' : `${failures.length} failed`}`);
   process.exit(failures.length === 0 ? 0 : 1);
 }

@@ -45,13 +45,22 @@ bool pageClosing = false;
 
 // The share of the show's sound the page plays.
 int volumePercent = 100;
+// Emscripten's SDL_PauseAudio can leave a timer of its audio pump behind,
+// which then runs the callback in a tight loop and throws the sound away: the
+// music would run to its end while paused. So the device is started once and
+// never paused again; while the show holds its sound, the pump gets silence
+// and the show's callback isn't run.
+bool soundHeld = true;
+bool deviceStarted = false;
 
 // Emscripten hands the callback the same buffer every time, still holding the
 // last buffer's sound; the contract promises silence where the show writes nothing.
 void presetSilence(void* userData, Uint8* buffer, int len) {
     std::memset(buffer, 0, size_t(len));
-    showCallback(userData, buffer, len);
-    scaleToVolume(buffer, len, volumePercent);
+    if (!soundHeld) {
+        showCallback(userData, buffer, len);
+        scaleToVolume(buffer, len, volumePercent);
+    }
 }
 
 double fixedClockNowMs() { return fixedClockFrameMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND); }
@@ -133,7 +142,11 @@ void pauseAudio(bool paused) {
         fixedClockAudio.pause(paused, fixedClockNowMs());
         return;
     }
-    SDL_PauseAudio(paused ? 1 : 0);
+    soundHeld = paused;
+    if (!paused && !deviceStarted) {
+        SDL_PauseAudio(0);
+        deviceStarted = true;
+    }
 }
 void setVolume(int percent) { volumePercent = percent; }
 // The callback never runs during a frame; the lock has nothing to keep out.
