@@ -40,22 +40,7 @@ bool PictureCopy::holds() const { return texture_ != 0 && context_ == windowCont
 
 void PictureCopy::draw(const PixelRect& area, int windowWidth, int windowHeight,
                        bool smooth) const {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, double(windowWidth), 0.0, double(windowHeight), -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, windowWidth, windowHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    beginWindowPixels(windowWidth, windowHeight);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -82,9 +67,5 @@ void PictureCopy::draw(const PixelRect& area, int windowWidth, int windowHeight,
     glTexCoord2f(left, top);
     glVertex3f(x0, y1, 0.0f);
     glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    endWindowPixels();
 }

@@ -122,21 +122,7 @@ void drawPlayerOverlay(const PlayerOverlay& overlay, const PixelRect& picture, i
     font.slant = 0.0f;
     font.highlight = 0.0f;
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, double(windowWidth), 0.0, double(windowHeight), -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, windowWidth, windowHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    beginWindowPixels(windowWidth, windowHeight);
 
     Pen pen;
     pen.scale = float(picture.height) / 768.0f;
@@ -155,11 +141,7 @@ void drawPlayerOverlay(const PlayerOverlay& overlay, const PixelRect& picture, i
     pen.draw = true;
     writeLine(overlay, pen);
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    endWindowPixels();
     font.red = colours[0];
     font.green = colours[1];
     font.blue = colours[2];
