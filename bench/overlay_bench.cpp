@@ -1,6 +1,8 @@
-// What the player's overlay costs a frame at 1024x768 on the headless host
-// (Mesa llvmpipe): the overlay drawn and finished, against a finish alone,
-// in the same run with the real font.
+// What the player's overlay adds to a frame at 1024x768 on the headless host
+// (Mesa llvmpipe): a frame cleared and finished, with and without the overlay,
+// in the same run with the real font. The difference is the overlay's cost:
+// in the show its few quads join the frame's own flush, so the flush itself
+// (llvmpipe's threads, every tile stored) is the frame's, not the overlay's.
 #include "assets/assets.h"
 #include "driver/picture.h"
 #include "driver/player_overlay.h"
@@ -29,14 +31,20 @@ void setUp() {
     ready = true;
 }
 
-void finishAlone(benchmark::State& state) {
+void clearPicture() {
+    glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void frame(benchmark::State& state) {
     setUp();
     for (auto _ : state) {
+        clearPicture();
         glFinish();
     }
 }
 
-void overlay(benchmark::State& state) {
+void frameWithOverlay(benchmark::State& state) {
     setUp();
     PlayerOverlay shown;
     shown.seconds = 200.0;
@@ -45,6 +53,7 @@ void overlay(benchmark::State& state) {
     shown.showVolume = true;
     shown.volume = 70;
     for (auto _ : state) {
+        clearPicture();
         drawPlayerOverlay(shown, fitPicture(1024, 768), 1024, 768);
         glFinish();
     }
@@ -52,7 +61,7 @@ void overlay(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(finishAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(overlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameWithOverlay)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

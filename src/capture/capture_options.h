@@ -36,5 +36,7 @@ struct CaptureOptions {
 // `file` as given when absolute, otherwise inside `outDir`.
 std::string outputPath(const std::string& outDir, const std::string& file);
 
-// The first frame whose start, at `fps` frames per second, is at or after `seconds`.
+// The first frame whose start, at `fps` frames per second, is at or after
+// `seconds`, or at most half a millisecond before it: so a time rounded to
+// the millisecond names the frame that was on show then.
 int64_t firstFrameAtOrAfter(double seconds, int fps);

@@ -337,7 +337,7 @@ TEST(CaptureOptions, RelativeFilesLandInTheOutputFolderAbsoluteOnesStay) {
     EXPECT_EQ(outputPath("/o", "/elsewhere/a.wav"), "/elsewhere/a.wav");
 }
 
-TEST(CaptureOptions, ATimeMapsToTheFirstFrameStartingAtOrAfterIt) {
+TEST(CaptureOptions, ATimeMapsToTheFirstFrameStartingAtOrAfterItToTheMillisecond) {
     const struct {
         double seconds;
         int fps;
@@ -345,6 +345,11 @@ TEST(CaptureOptions, ATimeMapsToTheFirstFrameStartingAtOrAfterIt) {
     } cases[] = {
         {0.0, 60, 0},  {10.0, 60, 600},     {0.1, 60, 6}, // 0.1 * 60 is a hair above 6
         {0.01, 60, 1}, {1.0 / 3.0, 30, 10}, {2.5, 24, 60}, {2.51, 24, 61},
+        // Rounded to the millisecond, as a screenshot's name gives it: frame
+        // 13708 starts at 13708 / 60 = 228.46667 s, frame 1 at 0.01667 s.
+        {228.467, 60, 13708}, {0.017, 60, 1},
+        // More than half a millisecond past a frame's start is the next frame.
+        {228.4672, 60, 13709}, {0.0172, 60, 2},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(firstFrameAtOrAfter(entry.seconds, entry.fps), entry.frame)
