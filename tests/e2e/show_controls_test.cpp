@@ -122,7 +122,9 @@ TEST_F(Controls, RightJumpsTheMusicTenSecondsOn) {
 }
 
 // A viewer who pauses and then asks to leave expects the show to leave: it
-// goes on, fades out and ends, whichever way the request comes.
+// goes on, fades out and ends, whichever way the request comes. The fade's
+// 201 frames take 3.4 s at 60 frames a second, longer on a loaded machine;
+// a show that ignored the request would stay paused for ever.
 TEST_F(Controls, EscapeOrSigtermWhilePausedEndTheShow) {
     const struct {
         const char* name;
@@ -137,8 +139,8 @@ TEST_F(Controls, EscapeOrSigtermWhilePausedEndTheShow) {
         press("space");
         sleepSeconds(0.5);
         request.ask(*show);
-        const support::ProcessResult result = show->wait(10.0);
-        EXPECT_TRUE(result.exited) << "ended within 10 s";
+        const support::ProcessResult result = show->wait(60.0);
+        EXPECT_TRUE(result.exited) << "still paused after 60 s";
         EXPECT_EQ(result.status, 0) << result.err;
     }
 }
