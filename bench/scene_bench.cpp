@@ -1,7 +1,10 @@
 // Whole-frame cost of the scene objects on the headless host (Mesa llvmpipe):
 // a frame with cube row 2 on show and one with logo 0 and its shell, against
-// a frame that only clears and swaps, all in the same run with the real data.
+// a frame that only clears and swaps, all in the same run with the real data;
+// and what the player's overlay adds to a frame of the row and the scroller.
 #include "assets/assets.h"
+#include "driver/picture.h"
+#include "driver/player_overlay.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "text/text.h"
@@ -101,8 +104,10 @@ void logo0WithShellTextured(benchmark::State& state) {
 }
 
 // Cube row 2 with the scroller in front of it, its window in the middle of
-// the text so that a full line of letter cubes is on screen.
-void cubeRow2WithScroller(benchmark::State& state) {
+// the text so that a full line of letter cubes is on screen; with
+// `overlay`, the player's overlay over it as for two seconds after a key,
+// with everything it can show.
+void cubeRow2AndScroller(benchmark::State& state, bool overlay) {
     setUpShow();
     SceneObject& object = *sceneSlots[2].object;
     object.altStyle = false;
@@ -110,13 +115,29 @@ void cubeRow2WithScroller(benchmark::State& state) {
     Scroller scroller;
     scroller.scrollIndex = 200;
     scroller.scrollOffset = 200.0f * scroller.letterPitch;
+    PlayerOverlay shown;
+    shown.seconds = 200.0;
+    shown.lengthSeconds = 258.0;
+    shown.paused = true;
+    shown.showVolume = true;
+    shown.volume = 70;
     int frame = 0;
     runFrames(state, [&] {
         object.angle = float(frame++ % FRAMES) * ANGLE_STEP;
         object.draw();
         scroller.step(1.0f);
         scroller.draw();
+        if (overlay) {
+            drawPlayerOverlay(shown, fitPicture(1024, 768), 1024, 768);
+        }
     });
+}
+
+void cubeRow2WithScroller(benchmark::State& state) {
+    cubeRow2AndScroller(state, false);
+}
+void cubeRow2WithScrollerAndOverlay(benchmark::State& state) {
+    cubeRow2AndScroller(state, true);
 }
 
 } // namespace
@@ -124,6 +145,7 @@ void cubeRow2WithScroller(benchmark::State& state) {
 BENCHMARK(clearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2WithScroller)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(cubeRow2WithScrollerAndOverlay)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2Edges)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0WithShell)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);

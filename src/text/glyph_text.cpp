@@ -5,6 +5,18 @@
 
 #include <GL/gl.h>
 
+// The corners go clockwise as seen from +z.
+void emitGlyphQuad(const Glyph& glyph, float x, float y, float s, float h) {
+    glTexCoord2f(glyph.u, glyph.v + glyph.texHeight);
+    glVertex3f(x + h - s, y + s, 0.0f);
+    glTexCoord2f(glyph.u + glyph.texWidth, glyph.v + glyph.texHeight);
+    glVertex3f(x + h + s, y + s, 0.0f);
+    glTexCoord2f(glyph.u + glyph.texWidth, glyph.v);
+    glVertex3f(x + s - h, y - s, 0.0f);
+    glTexCoord2f(glyph.u, glyph.v);
+    glVertex3f(x - s - h, y - s, 0.0f);
+}
+
 namespace {
 
 // How far the bar sits off the glyphs' plane, towards +z.
@@ -12,18 +24,9 @@ constexpr float HIGHLIGHT_LIFT = 0.02f;
 // The reported width is the pen's travel less this many half squares.
 constexpr float WIDTH_TRIM = 2.5f;
 
-// Stretches the glyph's cell over the sheared square around the pen. The
-// corners go clockwise as seen from +z.
 void drawGlyphQuad(const Glyph& glyph, float s, float h) {
     glBegin(GL_QUADS);
-    glTexCoord2f(glyph.u, glyph.v + glyph.texHeight);
-    glVertex3f(h - s, s, 0.0f);
-    glTexCoord2f(glyph.u + glyph.texWidth, glyph.v + glyph.texHeight);
-    glVertex3f(h + s, s, 0.0f);
-    glTexCoord2f(glyph.u + glyph.texWidth, glyph.v);
-    glVertex3f(s - h, -s, 0.0f);
-    glTexCoord2f(glyph.u, glyph.v);
-    glVertex3f(-s - h, -s, 0.0f);
+    emitGlyphQuad(glyph, 0.0f, 0.0f, s, h);
     glEnd();
 }
 

@@ -30,6 +30,13 @@ struct Font {
                   bool measureOnly, float* widthOut, bool depthTest);
 };
 
+// Stretches `glyph`'s cell over the square of half-side s around (x, y), its
+// top edge shifted right by h and its bottom edge left by h for the slant, as
+// drawText draws each character. Emits only the texture coordinates and
+// vertices: called between glBegin(GL_QUADS) and glEnd, so that many glyphs
+// can make one draw.
+void emitGlyphQuad(const Glyph& glyph, float x, float y, float s, float h);
+
 // The show's font; filled by loadFont at start-up.
 extern Font font;
 
