@@ -54,7 +54,7 @@ TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
     std::getline(log, header);
     EXPECT_EQ(header, "# frame show_seconds frame_ms render_scale");
     int64_t frames = 0;
-    double lastSeconds = -1.0;
+    double firstSeconds = 0.0, lastSeconds = -1.0, totalMs = 0.0;
     std::string line;
     while (std::getline(log, line)) {
         std::istringstream fields(line);
@@ -67,11 +67,19 @@ TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
         EXPECT_GE(seconds, lastSeconds) << line;
         EXPECT_TRUE(frame == 0 ? ms == 0.0 : ms > 0.0) << line;
         EXPECT_EQ(scale, 1.0) << "a 640x480 window is drawn whole";
+        firstSeconds = frame == 0 ? seconds : firstSeconds;
         lastSeconds = seconds;
+        totalMs += ms;
         ++frames;
     }
     // The fade-in, 2 s and the fade-out, at up to 60 frames a second.
     EXPECT_GT(frames, 200);
+    // Each length runs from the frame before, so that together they span the
+    // show's time from the first frame to the last, which follows the clock
+    // while the show plays: to within a frame or two at either end, and what a
+    // loaded machine's sound device may lag.
+    const double span = lastSeconds - firstSeconds;
+    EXPECT_NEAR(totalMs / 1000.0, span, 0.1 + 0.05 * span);
 }
 
 TEST_F(LiveFrames, HalfTheScaleStillFillsThePicture) {

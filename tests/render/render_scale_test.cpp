@@ -1,7 +1,8 @@
 // The live show's render scale on real GL: the picture drawn at a fraction of
-// its size and stretched back fills the 4:3 picture exactly, between black
-// bars, at 0.5, 0.75 and 1; at 1 it is drawn as it always was; and the
-// stretch leaves the show's GL state as it found it.
+// its size (that share of its width and height) and stretched back fills the
+// 4:3 picture exactly, between black bars, at 0.5, 0.75 and 1; at 1 it is
+// drawn as it always was; and the stretch leaves the show's GL state as it
+// found it.
 #include "driver/frame_step.h"
 #include "driver/picture.h"
 #include "driver/picture_copy.h"
@@ -90,6 +91,30 @@ TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
                     << "green at " << x << ", " << y;
             }
         }
+    }
+}
+
+// At a scale the show draws into that share of the picture's width and
+// height, from its lower left corner: of 240 x 180, 180 x 135 at 0.75 and
+// 120 x 90 at 0.5; its viewport and scissor box are that rectangle.
+TEST(RenderScale, AtAScaleTheShowDrawsIntoThatShareOfThePicture) {
+    const struct {
+        double scale;
+        PixelRect drawn;
+    } cases[] = {
+        {0.75, {BAR, 0, 180, 135}},
+        {0.5, {BAR, 0, 120, 90}},
+        {1.0, {BAR, 0, PICTURE_WIDTH, HEIGHT}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE("scale " + std::to_string(entry.scale));
+        staleWindowThenFrame();
+        EXPECT_EQ(drawPictureAt(entry.scale), entry.drawn);
+        GLint viewport[4], scissor[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        EXPECT_EQ((PixelRect{viewport[0], viewport[1], viewport[2], viewport[3]}), entry.drawn);
+        EXPECT_EQ((PixelRect{scissor[0], scissor[1], scissor[2], scissor[3]}), entry.drawn);
     }
 }
 

@@ -83,8 +83,8 @@ TEST(RenderScale, StaysWholeWhereTheWholePictureFits) {
     }
 }
 
-// Frame times that swing by a fifth either way, and a stall of 100 ms in
-// every window, move nothing once the scale fits.
+// Frame times that swing by a fifth either way, and two stalls of 100 ms in
+// every window (one of them its last frame), move nothing once the scale fits.
 TEST(RenderScale, NoiseAndStallsDoNotMoveIt) {
     const std::vector<double> noise = {0.8, 1.2, 1.05, 0.9, 1.15, 0.85, 1.0, 1.1, 0.95, 1.2};
     RenderScale whole = RenderScale::following(BUDGET_MS);
@@ -94,7 +94,7 @@ TEST(RenderScale, NoiseAndStallsDoNotMoveIt) {
     RenderScale scaled = RenderScale::following(BUDGET_MS);
     run(scaled, {4.0, 30.0}, 2);
     std::vector<double> stalls(WINDOW, 1.0);
-    stalls[7] = 100.0 / 14.8;
+    stalls[7] = stalls[WINDOW - 1] = 100.0 / 14.8;
     for (double value : run(scaled, {4.0, 30.0}, 40, stalls)) {
         EXPECT_NEAR(value, 0.60, 1e-9);
     }
