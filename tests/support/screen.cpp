@@ -12,6 +12,16 @@
 #include <thread>
 
 namespace support {
+namespace {
+
+// A window may go between the listing and the questions about it (a mode
+// switch, the show's end): its BadWindow means it is gone, and must not end
+// the test's process as Xlib's default handler would.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
 
 int ScreenImage::brightestInColumns(int x0, int x1) const {
     int brightest = -1;
@@ -65,6 +75,7 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
     if (connection == nullptr) {
         return windows;
     }
+    const auto previousHandler = XSetErrorHandler(ignoreError);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -89,6 +100,7 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
         XFree(children);
     }
     XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
     return windows;
 }
 
