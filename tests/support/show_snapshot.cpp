@@ -84,10 +84,14 @@ private:
 
 } // namespace
 
-std::string snapshotShowState() {
+std::string snapshotState(void (*list)(StateVisitor& visitor)) {
     Snapshot snapshot;
-    visitShowState(snapshot);
+    list(snapshot);
     return snapshot.text();
+}
+
+std::string snapshotShowState() {
+    return snapshotState(visitShowState);
 }
 
 } // namespace support

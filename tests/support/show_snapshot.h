@@ -5,10 +5,14 @@
 
 #include <string>
 
+class StateVisitor;
+
 namespace support {
 
 // "group.name=value" lines in the lists' order, floats to the last bit
 // (hexadecimal). GL's values are read from the current context.
 std::string snapshotShowState();
+// The same of the values one list names (visitGlState, say).
+std::string snapshotState(void (*list)(StateVisitor& visitor));
 
 } // namespace support
