@@ -60,6 +60,14 @@ void chooseScale() {
     loop.scale = asked != RENDER_SCALE_AUTO ? RenderScale::fixedAt(asked)
                  : large                    ? RenderScale::following(FRAME_BUDGET_MS)
                                             : RenderScale::fixedAt(1.0);
+    if (loop.scale.follows() || loop.scale.scale() < 1.0) {
+        // The copy's texture made as large as the picture and the stretch's
+        // drawing compiled now, on one pixel the frame then clears, rather
+        // than in the first frame drawn small (a stall of a tenth of a second).
+        const PixelRect corner = {picture.x, picture.y, 1, 1};
+        loop.scaled.take(picture);
+        loop.scaled.draw(corner, windowWidth(), windowHeight(), true);
+    }
 }
 
 // One frame of the show at `scale`: below 1 drawn small, then stretched over

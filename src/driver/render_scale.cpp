@@ -18,6 +18,9 @@ constexpr int ROOMY_WINDOWS_TO_GROW = 3;
 // Scales are steps of this, so that noise can't nudge them.
 constexpr double STEP = 0.05;
 constexpr double LARGEST_STEP_UP = 0.1;
+// How much longer than whole frames a first step down's must come out to
+// tell that drawing small costs more than it saves, rather than noise.
+constexpr double LONGER_THAN_WHOLE = 1.1;
 
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
@@ -49,6 +52,17 @@ void RenderScale::frameTook(double workMs) {
     }
     const double typical = median(window_);
     window_.clear();
+    if (steppedDown_ && typical > LONGER_THAN_WHOLE * wholeMs_) {
+        scale_ = 1.0;
+        doesNotPay_ = true;
+    }
+    steppedDown_ = false;
+    if (doesNotPay_) {
+        return;
+    }
+    if (scale_ >= 1.0) {
+        wholeMs_ = typical;
+    }
     // The scale whose pixels would take the aimed-at share of the budget.
     const double fitting = scale_ * std::sqrt(AIM * budgetMs_ / std::max(typical, 0.001));
     double next = scale_;
@@ -63,5 +77,6 @@ void RenderScale::frameTook(double workMs) {
     } else {
         roomyWindows_ = 0;
     }
+    steppedDown_ = scale_ >= 1.0 && next < 1.0;
     scale_ = std::clamp(next, RENDER_SCALE_FLOOR, 1.0);
 }

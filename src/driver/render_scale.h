@@ -4,7 +4,10 @@
 // frames' work takes so that frames fit the display's budget: it steps down
 // when frames run long and back up when there is room, never below a floor
 // that keeps the picture readable, and slowly enough not to pump. A frame's
-// cost is taken to grow with its pixels, the square of the scale.
+// cost is taken to grow with its pixels, the square of the scale; but the
+// stretch costs a frame drawn small something of its own, so a first step
+// down that makes the frames longer than they were whole, by more than
+// noise, goes back to 1 for good: there, drawing small doesn't pay.
 #pragma once
 
 #include <vector>
@@ -28,5 +31,8 @@ private:
     double scale_ = 1.0;
     double budgetMs_ = 0.0; // 0: fixed
     std::vector<double> window_;
-    int roomyWindows_ = 0; // windows in a row with room to grow
+    int roomyWindows_ = 0;      // windows in a row with room to grow
+    double wholeMs_ = 0.0;      // the last window's typical work at scale 1
+    bool steppedDown_ = false;  // the last window stepped down from 1
+    bool doesNotPay_ = false;   // drawing small was tried and cost more
 };

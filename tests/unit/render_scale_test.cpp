@@ -4,7 +4,8 @@
 // worked out by hand from the rule: after each window of 30 frames, a median
 // over 95 % of the budget goes down to the step of 0.05 whose work aims at
 // 80 %; one under 60 % goes up the same way, by 0.1 at most, after three
-// such windows in a row; never below 0.5 nor above 1.
+// such windows in a row; never below 0.5 nor above 1; and back to 1 for good
+// when its first step down made the frames more than a tenth longer.
 #include "driver/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@ namespace {
 constexpr double BUDGET_MS = 1000.0 / 60.0;
 constexpr int WINDOW = 30;
 
-// A frame's work: `fixedMs` whatever the scale, `pixelsMs` at scale 1.
+// A frame's work: `fixedMs` whatever the scale, `pixelsMs` at scale 1, and
+// `stretchMs` more for the stretch of a picture drawn small.
 struct Load {
     double fixedMs;
     double pixelsMs;
-    double at(double scale) const { return fixedMs + pixelsMs * scale * scale; }
+    double stretchMs = 0.0;
+    double at(double scale) const {
+        return fixedMs + pixelsMs * scale * scale + (scale < 1.0 ? stretchMs : 0.0);
+    }
 };
 
 // Runs `windows` windows of frames under `load`, each frame's work scaled by
@@ -97,6 +102,32 @@ TEST(RenderScale, NoiseAndStallsDoNotMoveIt) {
     stalls[7] = stalls[WINDOW - 1] = 100.0 / 14.8;
     for (double value : run(scaled, {4.0, 30.0}, 40, stalls)) {
         EXPECT_NEAR(value, 0.60, 1e-9);
+    }
+}
+
+// Where the stretch costs more than drawing small saves, the first step down
+// makes the frames longer: 4 + 13.5 = 17.5 ms whole steps down to
+// 0.873 -> 0.85, where 4 + 13.5 * 0.7225 + 9 = 22.75 ms, 1.3 times as long,
+// so it goes back to 1 and stays there though the frames are still long.
+// Within a tenth (a stretch of 4.5 ms: 18.25 ms, 1.04 times) it goes on
+// down, to 0.85 * sqrt(13.33 / 18.25) = 0.726 -> 0.70 (15.1 ms); where the
+// stretch is cheap (1 ms), 0.85 takes 14.75 ms, and there it stays.
+TEST(RenderScale, GoesBackToWholeForGoodWhereDrawingSmallDoesNotPay) {
+    RenderScale dear = RenderScale::following(BUDGET_MS);
+    const std::vector<double> after = run(dear, {4.0, 13.5, 9.0}, 10);
+    EXPECT_NEAR(after[0], 0.85, 1e-9);
+    for (size_t i = 1; i < after.size(); ++i) {
+        EXPECT_EQ(after[i], 1.0) << "window " << i;
+    }
+    RenderScale even = RenderScale::following(BUDGET_MS);
+    const std::vector<double> evenAfter = run(even, {4.0, 13.5, 4.5}, 10);
+    EXPECT_NEAR(evenAfter[0], 0.85, 1e-9);
+    for (size_t i = 1; i < evenAfter.size(); ++i) {
+        EXPECT_NEAR(evenAfter[i], 0.70, 1e-9) << "window " << i;
+    }
+    RenderScale cheap = RenderScale::following(BUDGET_MS);
+    for (double value : run(cheap, {4.0, 13.5, 1.0}, 10)) {
+        EXPECT_NEAR(value, 0.85, 1e-9);
     }
 }
 
