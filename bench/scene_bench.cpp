@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,40 +105,64 @@ void logo0WithShellTextured(benchmark::State& state) {
 }
 
 // Cube row 2 with the scroller in front of it, its window in the middle of
-// the text so that a full line of letter cubes is on screen; with
-// `overlay`, the player's overlay over it as for two seconds after a key,
-// with everything it can show.
-void cubeRow2AndScroller(benchmark::State& state, bool overlay) {
-    setUpShow();
+// the text so that a full line of letter cubes is on screen.
+struct RowAndScroller {
     SceneObject& object = *sceneSlots[2].object;
-    object.altStyle = false;
-    object.textureChoice = 1;
     Scroller scroller;
-    scroller.scrollIndex = 200;
-    scroller.scrollOffset = 200.0f * scroller.letterPitch;
+    int frame = 0;
+
+    RowAndScroller() {
+        object.altStyle = false;
+        object.textureChoice = 1;
+        scroller.scrollIndex = 200;
+        scroller.scrollOffset = 200.0f * scroller.letterPitch;
+    }
+    void draw() {
+        object.angle = float(frame++ % FRAMES) * ANGLE_STEP;
+        object.draw();
+        scroller.step(1.0f);
+        scroller.draw();
+    }
+};
+
+void cubeRow2WithScroller(benchmark::State& state) {
+    setUpShow();
+    RowAndScroller scene;
+    runFrames(state, [&] { scene.draw(); });
+}
+
+// What the player's overlay, with everything it can show, adds to a frame of
+// the row and the scroller: frames with and without it in turns, at the same
+// moments, so that the machine's noise falls on both alike. The counter
+// overlay_ms is the difference of their mean times.
+void overlayOverCubeRow2WithScroller(benchmark::State& state) {
+    setUpShow();
+    support::openHeadlessGl();
+    RowAndScroller scene;
     PlayerOverlay shown;
     shown.seconds = 200.0;
     shown.lengthSeconds = 258.0;
     shown.paused = true;
     shown.showVolume = true;
     shown.volume = 70;
-    int frame = 0;
-    runFrames(state, [&] {
-        object.angle = float(frame++ % FRAMES) * ANGLE_STEP;
-        object.draw();
-        scroller.step(1.0f);
-        scroller.draw();
-        if (overlay) {
-            drawPlayerOverlay(shown, fitPicture(1024, 768), 1024, 768);
+    double totalMs[2] = {0.0, 0.0};
+    for (auto _ : state) {
+        for (int overlay = 0; overlay < 2; ++overlay) {
+            const auto start = std::chrono::steady_clock::now();
+            support::beginFrame();
+            scene.frame -= overlay; // the same moment twice
+            scene.draw();
+            if (overlay == 1) {
+                drawPlayerOverlay(shown, fitPicture(1024, 768), 1024, 768);
+            }
+            platform::swapBuffers();
+            glFinish();
+            totalMs[overlay] += std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
         }
-    });
-}
-
-void cubeRow2WithScroller(benchmark::State& state) {
-    cubeRow2AndScroller(state, false);
-}
-void cubeRow2WithScrollerAndOverlay(benchmark::State& state) {
-    cubeRow2AndScroller(state, true);
+    }
+    state.counters["overlay_ms"] = (totalMs[1] - totalMs[0]) / double(state.iterations());
 }
 
 } // namespace
@@ -145,7 +170,7 @@ void cubeRow2WithScrollerAndOverlay(benchmark::State& state) {
 BENCHMARK(clearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(cubeRow2WithScroller)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
-BENCHMARK(cubeRow2WithScrollerAndOverlay)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(overlayOverCubeRow2WithScroller)->Unit(benchmark::kMillisecond)->Iterations(8 * FRAMES);
 BENCHMARK(cubeRow2Edges)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 BENCHMARK(logo0WithShell)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
