@@ -18,9 +18,9 @@ constexpr int ROOMY_WINDOWS_TO_GROW = 3;
 // Scales are steps of this, so that noise can't nudge them.
 constexpr double STEP = 0.05;
 constexpr double LARGEST_STEP_UP = 0.1;
-// How much longer than whole frames a first step down's must come out to
-// tell that drawing small costs more than it saves, rather than noise.
-constexpr double LONGER_THAN_WHOLE = 1.1;
+// The share of a whole frame's work a frame drawn small may take, stretch
+// and all, for the blur to be worth it.
+constexpr double WORTH_BLURRING = 0.85;
 
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
@@ -52,11 +52,15 @@ void RenderScale::frameTook(double workMs) {
     }
     const double typical = median(window_);
     window_.clear();
-    if (steppedDown_ && typical > LONGER_THAN_WHOLE * wholeMs_) {
+    // The first frames settle the show in (a start, a jump): they tell nothing.
+    if (!settled_) {
+        settled_ = true;
+        return;
+    }
+    if (scale_ < 1.0 && typical > WORTH_BLURRING * wholeMs_) {
         scale_ = 1.0;
         doesNotPay_ = true;
     }
-    steppedDown_ = false;
     if (doesNotPay_) {
         return;
     }
@@ -77,6 +81,5 @@ void RenderScale::frameTook(double workMs) {
     } else {
         roomyWindows_ = 0;
     }
-    steppedDown_ = scale_ >= 1.0 && next < 1.0;
     scale_ = std::clamp(next, RENDER_SCALE_FLOOR, 1.0);
 }

@@ -5,9 +5,10 @@
 // when frames run long and back up when there is room, never below a floor
 // that keeps the picture readable, and slowly enough not to pump. A frame's
 // cost is taken to grow with its pixels, the square of the scale; but the
-// stretch costs a frame drawn small something of its own, so a first step
-// down that makes the frames longer than they were whole, by more than
-// noise, goes back to 1 for good: there, drawing small doesn't pay.
+// stretch costs a frame drawn small something of its own, so where frames
+// drawn small save less than a sixth or so of a whole frame's work, the
+// scale goes back to 1 for good: there, the blur isn't worth it. The first
+// window of frames, the show settling in, is left out.
 #pragma once
 
 #include <vector>
@@ -32,7 +33,7 @@ private:
     double budgetMs_ = 0.0; // 0: fixed
     std::vector<double> window_;
     int roomyWindows_ = 0;      // windows in a row with room to grow
+    bool settled_ = false;      // the first window is over
     double wholeMs_ = 0.0;      // the last window's typical work at scale 1
-    bool steppedDown_ = false;  // the last window stepped down from 1
-    bool doesNotPay_ = false;   // drawing small was tried and cost more
+    bool doesNotPay_ = false;   // drawing small was tried and saved too little
 };

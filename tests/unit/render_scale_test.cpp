@@ -4,8 +4,9 @@
 // worked out by hand from the rule: after each window of 30 frames, a median
 // over 95 % of the budget goes down to the step of 0.05 whose work aims at
 // 80 %; one under 60 % goes up the same way, by 0.1 at most, after three
-// such windows in a row; never below 0.5 nor above 1; and back to 1 for good
-// when its first step down made the frames more than a tenth longer.
+// such windows in a row; never below 0.5 nor above 1; back to 1 for good
+// when frames drawn small take more than 85 % of a whole frame's work; and
+// nothing is decided on the first window, the show settling in.
 #include "driver/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,25 @@ std::vector<double> run(RenderScale& scale, const Load& load, int windows,
 TEST(RenderScale, StepsDownAtOnceToWhatFits) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
     // 34 ms at full size: sqrt(0.8 * 16.67 / 34) = 0.626, so 0.60, where the
-    // work is 4 + 30 * 0.36 = 14.8 ms, within 60 % and 95 % of the budget.
+    // work is 4 + 30 * 0.36 = 14.8 ms, within 60 % and 95 % of the budget,
+    // and 44 % of a whole frame's.
     const std::vector<double> after = run(scale, {4.0, 30.0}, 10);
-    EXPECT_NEAR(after[0], 0.60, 1e-9);
+    EXPECT_EQ(after[0], 1.0) << "the first window is left out";
+    EXPECT_NEAR(after[1], 0.60, 1e-9);
     EXPECT_NEAR(after.back(), 0.60, 1e-9) << "and stays there";
+}
+
+// A first window of 100 ms frames, as a start or a jump may bring, moves
+// nothing when the frames after it fit.
+TEST(RenderScale, TheFirstWindowIsLeftOut) {
+    RenderScale scale = RenderScale::following(BUDGET_MS);
+    for (int f = 0; f < WINDOW; ++f) {
+        scale.frameTook(100.0);
+    }
+    EXPECT_EQ(scale.scale(), 1.0);
+    for (double value : run(scale, {4.0, 8.0}, 10)) {
+        EXPECT_EQ(value, 1.0);
+    }
 }
 
 TEST(RenderScale, RecoversSlowlyWhenThereIsRoom) {
@@ -105,29 +121,23 @@ TEST(RenderScale, NoiseAndStallsDoNotMoveIt) {
     }
 }
 
-// Where the stretch costs more than drawing small saves, the first step down
-// makes the frames longer: 4 + 13.5 = 17.5 ms whole steps down to
-// 0.873 -> 0.85, where 4 + 13.5 * 0.7225 + 9 = 22.75 ms, 1.3 times as long,
-// so it goes back to 1 and stays there though the frames are still long.
-// Within a tenth (a stretch of 4.5 ms: 18.25 ms, 1.04 times) it goes on
-// down, to 0.85 * sqrt(13.33 / 18.25) = 0.726 -> 0.70 (15.1 ms); where the
-// stretch is cheap (1 ms), 0.85 takes 14.75 ms, and there it stays.
-TEST(RenderScale, GoesBackToWholeForGoodWhereDrawingSmallDoesNotPay) {
+// Where the stretch costs nearly what drawing small saves, the blur isn't
+// worth it: 4 + 13.5 = 17.5 ms whole steps down to 0.873 -> 0.85, where
+// 4 + 13.5 * 0.7225 + 2 = 15.75 ms, 90 % of 17.5 (over 85 %: 14.9 ms), so it
+// goes back to 1 and stays there though the frames are still long. Where
+// the stretch is cheap (0.5 ms), 34 ms whole steps down to 0.60 as above,
+// 4 + 10.8 + 0.5 = 15.3 ms, 45 % of whole, and there it stays.
+TEST(RenderScale, GoesBackToWholeForGoodWhereDrawingSmallSavesTooLittle) {
     RenderScale dear = RenderScale::following(BUDGET_MS);
-    const std::vector<double> after = run(dear, {4.0, 13.5, 9.0}, 10);
-    EXPECT_NEAR(after[0], 0.85, 1e-9);
-    for (size_t i = 1; i < after.size(); ++i) {
+    const std::vector<double> after = run(dear, {4.0, 13.5, 2.0}, 10);
+    EXPECT_NEAR(after[1], 0.85, 1e-9);
+    for (size_t i = 2; i < after.size(); ++i) {
         EXPECT_EQ(after[i], 1.0) << "window " << i;
     }
-    RenderScale even = RenderScale::following(BUDGET_MS);
-    const std::vector<double> evenAfter = run(even, {4.0, 13.5, 4.5}, 10);
-    EXPECT_NEAR(evenAfter[0], 0.85, 1e-9);
-    for (size_t i = 1; i < evenAfter.size(); ++i) {
-        EXPECT_NEAR(evenAfter[i], 0.70, 1e-9) << "window " << i;
-    }
     RenderScale cheap = RenderScale::following(BUDGET_MS);
-    for (double value : run(cheap, {4.0, 13.5, 1.0}, 10)) {
-        EXPECT_NEAR(value, 0.85, 1e-9);
+    const std::vector<double> cheapAfter = run(cheap, {4.0, 30.0, 0.5}, 10);
+    for (size_t i = 1; i < cheapAfter.size(); ++i) {
+        EXPECT_NEAR(cheapAfter[i], 0.60, 1e-9) << "window " << i;
     }
 }
 
