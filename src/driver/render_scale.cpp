@@ -52,7 +52,7 @@ void RenderScale::frameTook(double workMs) {
     }
     const double typical = median(window_);
     window_.clear();
-    // The first frames settle the show in (a start, a jump): they tell nothing.
+    // The first frames settle the show in after its start: they tell nothing.
     if (!settled_) {
         settled_ = true;
         return;

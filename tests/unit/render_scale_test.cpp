@@ -57,7 +57,7 @@ TEST(RenderScale, StepsDownAtOnceToWhatFits) {
     EXPECT_NEAR(after.back(), 0.60, 1e-9) << "and stays there";
 }
 
-// A first window of 100 ms frames, as a start or a jump may bring, moves
+// A first window of 100 ms frames, as the show's start may bring, moves
 // nothing when the frames after it fit.
 TEST(RenderScale, TheFirstWindowIsLeftOut) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
