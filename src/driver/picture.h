@@ -42,7 +42,7 @@ PixelRect drawPictureAt(double scale);
 // Saves every GL attribute and both matrices, then sets GL up to draw in the
 // window's own pixels: an orthographic view of the whole width x height
 // window, with none of the show's depth test, lighting, blending, culling,
-// scissor or texture generation. endWindowPixels puts all of it back, so
+// scissor, texturing or texture generation. endWindowPixels puts all of it back, so
 // that what is drawn between the two leaves the show's GL state as it was.
 void beginWindowPixels(int windowWidth, int windowHeight);
 void endWindowPixels();

@@ -138,6 +138,7 @@ void beginWindowPixels(int windowWidth, int windowHeight) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
 }
 
 void endWindowPixels() {

@@ -82,6 +82,22 @@ TEST_F(Overlay, WritesInThePicturesLowerLeftCornerOnly) {
     EXPECT_GT(bright, 200) << "white writing on it";
 }
 
+// The scroller's letters leave texturing on; the overlay's white shapes stay
+// white all the same. At 640x480 the scale is 480 / 768 = 0.625: the pause
+// mark's first bar spans x 34 * 0.625 = 21.25 to 24.4 and y 47 * 0.625 =
+// 29.4, +- 6.25, so pixel (22, 29) lies inside it.
+TEST_F(Overlay, ItsShapesAreWhiteWhateverTextureTheShowLeftOn) {
+    support::loadSolidTexture(1, 0, 0, 0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureTable.names[1]);
+    glClearColor(0.2f, 0.2f, 0.5f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawPlayerOverlay(everything(), fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT);
+    glDisable(GL_TEXTURE_2D);
+    const std::vector<uint8_t> pixel = support::readPixels(22, 29, 1, 1);
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 255, 255}));
+}
+
 TEST_F(Overlay, LeavesTheShowsGlStateAsItFoundIt) {
     // What the show's drawing leaves for the next frame.
     glNormal3f(0.25f, 0.5f, 0.75f);
