@@ -30,9 +30,9 @@ constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr int64_t FULL_SIZE_PIXELS = 1024 * 768;
 
 struct Loop {
-    PictureCopy held;   // the picture a pause holds: the whole window, bars and all
-    PictureCopy scaled; // the picture drawn at a render scale
+    PictureCopy held; // the picture a pause holds: the whole window, bars and all
     RenderScale scale = RenderScale::fixedAt(1.0);
+    double stretchBeganMs = 0.0; // in a frame drawn small, when its picture was done
     int scaleChosenFor = 0; // windowContexts() and the window's size the scale was chosen for
     int scaleChosenWidth = 0;
     int scaleChosenHeight = 0;
@@ -61,17 +61,17 @@ void chooseScale() {
                  : large                    ? RenderScale::following(FRAME_BUDGET_MS)
                                             : RenderScale::fixedAt(1.0);
     if (loop.scale.follows() || loop.scale.scale() < 1.0) {
-        // The copy's texture made as large as the picture and the stretch's
-        // drawing compiled now, on one pixel the frame then clears, rather
-        // than in the first frame drawn small (a stall of a tenth of a second).
-        const PixelRect corner = {picture.x, picture.y, 1, 1};
-        loop.scaled.take(picture);
-        loop.scaled.draw(corner, windowWidth(), windowHeight(), true);
+        // The stretch's drawing compiled now, on pixels the frame then
+        // clears, rather than in the first frame drawn small (a stall of a
+        // tenth of a second).
+        stretchPicture({picture.x, picture.y, 1, 1}, {picture.x, picture.y, 2, 2}, windowWidth(),
+                       windowHeight());
     }
 }
 
 // One frame of the show at `scale`: below 1 drawn small, then stretched over
-// the picture.
+// the picture. Where the scale follows the frames, GL is waited for before
+// the stretch, so that the stretch's own cost is told apart.
 void playFrame(double scale) {
     if (scale >= 1.0) {
         stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks());
@@ -79,10 +79,12 @@ void playFrame(double scale) {
     }
     const PixelRect drawn = drawPictureAt(scale);
     stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks());
-    loop.scaled.take(drawn);
+    if (loop.scale.follows()) {
+        glFinish();
+        loop.stretchBeganMs = platform::preciseMs();
+    }
     drawPictureAt(1.0);
-    loop.scaled.draw(fitPicture(windowWidth(), windowHeight()), windowWidth(), windowHeight(),
-                     true);
+    stretchPicture(drawn, fitPicture(windowWidth(), windowHeight()), windowWidth(), windowHeight());
 }
 
 // Tells the host where the show stands; true when the host shows it itself.
@@ -138,7 +140,7 @@ bool frame() {
     if (request.plan == FramePlan::PLAY_HOLD || request.plan == FramePlan::HOLD_DRAWN) {
         loop.held.take(wholeWindow());
     } else if (request.plan == FramePlan::HOLD && loop.held.holds()) {
-        loop.held.draw(wholeWindow(), windowWidth(), windowHeight(), false);
+        loop.held.draw(windowWidth(), windowHeight());
     }
     if (request.screenshot) {
         saveScreenshot(playerSettings().pictureDir);
@@ -148,10 +150,11 @@ bool frame() {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }
-    if (played && loop.scale.follows()) {
+    if (request.plan == FramePlan::PLAY && loop.scale.follows()) {
         // The frame's work, its pixels drawn, apart from any wait for the display.
         glFinish();
-        loop.scale.frameTook(platform::preciseMs() - startMs);
+        const double doneMs = platform::preciseMs();
+        loop.scale.frameTook(doneMs - startMs, scale < 1.0 ? doneMs - loop.stretchBeganMs : 0.0);
     }
     platform::swapBuffers();
     const double presentedMs = platform::preciseMs();

@@ -39,6 +39,13 @@ void clearBars();
 // where it will draw. What lies beside it in the picture is left as it is.
 PixelRect drawPictureAt(double scale);
 
+// Stretches what the show drew at a render scale (`drawn`, as drawPictureAt
+// returned it) over the whole `picture` of a windowWidth x windowHeight
+// window, each of its pixels a block of the window's. Leaves GL's state as it
+// found it.
+void stretchPicture(const PixelRect& drawn, const PixelRect& picture, int windowWidth,
+                    int windowHeight);
+
 // Saves every GL attribute and both matrices, then sets GL up to draw in the
 // window's own pixels: an orthographic view of the whole width x height
 // window, with none of the show's depth test, lighting, blending, culling,

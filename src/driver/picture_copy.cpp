@@ -38,33 +38,26 @@ void PictureCopy::take(const PixelRect& area) {
 
 bool PictureCopy::holds() const { return texture_ != 0 && context_ == windowContexts(); }
 
-void PictureCopy::draw(const PixelRect& area, int windowWidth, int windowHeight,
-                       bool smooth) const {
+void PictureCopy::draw(int windowWidth, int windowHeight) const {
     beginWindowPixels(windowWidth, windowHeight);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    // Stretched, the edges take the copy's outermost texels' centres, so that
-    // nothing from beyond the copy filters in.
-    const float inset = smooth ? 0.5f : 0.0f;
-    const float left = inset / float(textureWidth_);
-    const float bottom = inset / float(textureHeight_);
-    const float right = (float(taken_.width) - inset) / float(textureWidth_);
-    const float top = (float(taken_.height) - inset) / float(textureHeight_);
-    const float x0 = float(area.x), y0 = float(area.y);
-    const float x1 = float(area.x + area.width), y1 = float(area.y + area.height);
+    const float right = float(taken_.width) / float(textureWidth_);
+    const float top = float(taken_.height) / float(textureHeight_);
+    const float x0 = float(taken_.x), y0 = float(taken_.y);
+    const float x1 = float(taken_.x + taken_.width), y1 = float(taken_.y + taken_.height);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
-    glTexCoord2f(left, bottom);
+    glTexCoord2f(0.0f, 0.0f);
     glVertex3f(x0, y0, 0.0f);
-    glTexCoord2f(right, bottom);
+    glTexCoord2f(right, 0.0f);
     glVertex3f(x1, y0, 0.0f);
     glTexCoord2f(right, top);
     glVertex3f(x1, y1, 0.0f);
-    glTexCoord2f(left, top);
+    glTexCoord2f(0.0f, top);
     glVertex3f(x0, y1, 0.0f);
     glEnd();
     endWindowPixels();

@@ -1,7 +1,7 @@
 // A copy of a picture the show has drawn, private to the driver: taken from
-// the back buffer into a texture and drawn back, pixel for pixel to hold a
-// paused frame, or stretched over a larger area. GL 1.1 only: the texture's
-// sides are powers of two, the picture a part of it. Main thread only.
+// the back buffer into a texture and drawn back pixel for pixel, to hold a
+// paused frame. GL 1.1 only: the texture's sides are powers of two, the
+// picture a part of it. Main thread only.
 #pragma once
 
 #include "driver/picture.h"
@@ -12,10 +12,9 @@ class PictureCopy {
 public:
     // Copies `area` of the picture just drawn.
     void take(const PixelRect& area);
-    // Draws the copy over `area` of a window `windowWidth` x `windowHeight`:
-    // `smooth` filters it (for a copy drawn larger than it was taken), and
-    // otherwise each pixel lands as it was. Leaves GL's state as it found it.
-    void draw(const PixelRect& area, int windowWidth, int windowHeight, bool smooth) const;
+    // Draws the copy back where it was taken, in a window `windowWidth` x
+    // `windowHeight`, each pixel as it was. Leaves GL's state as it found it.
+    void draw(int windowWidth, int windowHeight) const;
     // Whether a copy was taken in the window's present GL context.
     bool holds() const;
 

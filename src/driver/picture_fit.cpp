@@ -103,6 +103,19 @@ PixelRect drawPictureAt(double scale) {
     return frame.drawn;
 }
 
+void stretchPicture(const PixelRect& drawn, const PixelRect& picture, int windowWidth,
+                    int windowHeight) {
+    beginWindowPixels(windowWidth, windowHeight);
+    // A copy within the back buffer, zoomed: GL reads the whole source before
+    // it writes, so the picture may cover where it came from. Without a GPU
+    // it costs half what a filtered texture stretched over the picture does.
+    glPixelZoom(float(picture.width) / float(drawn.width),
+                float(picture.height) / float(drawn.height));
+    glRasterPos2i(picture.x, picture.y);
+    glCopyPixels(drawn.x, drawn.y, drawn.width, drawn.height, GL_COLOR);
+    endWindowPixels();
+}
+
 bool defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
     // A title bar and borders, and room for a panel or two.
     constexpr int FRAME_ROOM_WIDTH = 32;

@@ -5,7 +5,6 @@
 // found it.
 #include "driver/frame_step.h"
 #include "driver/picture.h"
-#include "driver/picture_copy.h"
 
 #include "support/headless_gl.h"
 #include "support/show_snapshot.h"
@@ -57,21 +56,19 @@ void staleWindowThenFrame() {
 
 // The gradient drawn at `scale` and stretched over the picture, as the frame
 // loop draws a scaled frame.
-void drawScaled(double scale, PictureCopy& copy) {
+void drawScaled(double scale) {
     staleWindowThenFrame();
     const PixelRect drawn = drawPictureAt(scale);
     support::beginFrame();
     drawGradient();
-    copy.take(drawn);
     drawPictureAt(1.0);
-    copy.draw(fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT, true);
+    stretchPicture(drawn, fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT);
 }
 
 TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
     for (double scale : {0.5, 0.75, 1.0}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
-        PictureCopy copy;
-        drawScaled(scale, copy);
+        drawScaled(scale);
         const std::vector<uint8_t> window = support::readPixels(0, 0, WIDTH, HEIGHT);
         for (int y = 0; y < HEIGHT; y += 3) {
             for (int x = 0; x < WIDTH; ++x) {
@@ -81,8 +78,8 @@ TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
                     continue;
                 }
                 // The gradient at the pixel's centre, whatever size it was drawn at:
-                // a linear ramp filtered linearly stays the ramp, to within a
-                // texel's half at the picture's edges.
+                // each pixel takes the drawn pixel it lies on, whose centre is
+                // within half a drawn pixel of its own.
                 const double red = 255.0 * (x - BAR + 0.5) / PICTURE_WIDTH;
                 const double green = 255.0 * (y + 0.5) / HEIGHT;
                 const double tolerance = 2.0 + 255.0 / (2.0 * PICTURE_WIDTH * scale);
@@ -130,12 +127,17 @@ TEST(RenderScale, AtScaleOneThePictureIsDrawnAsAlways) {
     EXPECT_TRUE(support::readPixels(0, 0, WIDTH, HEIGHT) == scaleOne);
 }
 
-std::array<GLint, 9> viewAndScissor() {
-    std::array<GLint, 9> boxes{};
-    glGetIntegerv(GL_VIEWPORT, boxes.data());
-    glGetIntegerv(GL_SCISSOR_BOX, boxes.data() + 4);
-    boxes[8] = glIsEnabled(GL_SCISSOR_TEST);
-    return boxes;
+// What the stretch sets beyond the show's own state: the boxes, the zoom and
+// the raster position.
+std::array<GLfloat, 15> boxesAndPixelCopy() {
+    std::array<GLfloat, 15> values{};
+    glGetFloatv(GL_VIEWPORT, values.data());
+    glGetFloatv(GL_SCISSOR_BOX, values.data() + 4);
+    values[8] = glIsEnabled(GL_SCISSOR_TEST);
+    glGetFloatv(GL_ZOOM_X, values.data() + 9);
+    glGetFloatv(GL_ZOOM_Y, values.data() + 10);
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, values.data() + 11);
+    return values;
 }
 
 TEST(RenderScale, TheStretchLeavesTheShowsGlStateAsItWas) {
@@ -147,14 +149,14 @@ TEST(RenderScale, TheStretchLeavesTheShowsGlStateAsItWas) {
     glNormal3f(0.25f, 0.5f, 0.75f);
     glEnable(GL_NORMALIZE);
     glDepthFunc(GL_LEQUAL);
+    glRasterPos3f(1.0f, 2.0f, -3.0f);
+    glPixelZoom(1.5f, 0.75f);
     const std::string before = support::snapshotShowState();
-    PictureCopy copy;
-    copy.take(drawn);
     drawPictureAt(1.0);
-    const std::array<GLint, 9> boxes = viewAndScissor();
-    copy.draw(fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT, true);
+    const std::array<GLfloat, 15> boxes = boxesAndPixelCopy();
+    stretchPicture(drawn, fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT);
     EXPECT_EQ(support::snapshotShowState(), before);
-    EXPECT_EQ(viewAndScissor(), boxes);
+    EXPECT_EQ(boxesAndPixelCopy(), boxes);
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);

@@ -1,12 +1,17 @@
 // The render scale's choice on scripted frame times: a frame's work modelled
 // as a fixed part plus a part that grows with its pixels, the square of the
-// scale, against the budget of a 60 Hz display. The expected scales are
-// worked out by hand from the rule: after each window of 30 frames, a median
-// over 95 % of the budget goes down to the step of 0.05 whose work aims at
-// 80 %; one under 60 % goes up the same way, by 0.1 at most, after three
-// such windows in a row; never below 0.5 nor above 1; back to 1 for good
-// when frames drawn small take more than 85 % of a whole frame's work; and
-// nothing is decided on the first window, the show settling in.
+// scale, plus the stretch's own cost when drawn small, against the budget of
+// a 60 Hz display (16.67 ms; the aim, 80 %: 13.33 ms; too long, over 95 %:
+// 15.83 ms). The expected scales are worked out by hand from the rule: after
+// each window of 30 frames, the work at each step of 0.05 from 0.5 to 1 is
+// foretold from the window's median, its drawing (the work less the stretch)
+// taken to be g(s) = 0.3 + 0.7 s^2 of the whole picture's, and the stretch's
+// cost, once measured, added below 1. A window over 95 % goes to the largest
+// step foretold within the aim, or failing that to the cheapest; three
+// windows in a row in which a larger step would fit move up to it, by 0.1 at
+// most unless it is 1; nothing is decided on the first window, the show
+// settling in. g: 0.5 0.475, 0.6 0.552, 0.65 0.596, 0.7 0.643, 0.75 0.694,
+// 0.8 0.748, 0.85 0.806, 0.9 0.867.
 #include "driver/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -39,22 +44,30 @@ std::vector<double> run(RenderScale& scale, const Load& load, int windows,
     for (int w = 0; w < windows; ++w) {
         for (int f = 0; f < WINDOW; ++f) {
             const double factor = noise.empty() ? 1.0 : noise[next++ % noise.size()];
-            scale.frameTook(load.at(scale.scale()) * factor);
+            const double stretch = scale.scale() < 1.0 ? load.stretchMs : 0.0;
+            scale.frameTook(load.at(scale.scale()) * factor, stretch * factor);
         }
         after.push_back(scale.scale());
     }
     return after;
 }
 
+void expectScales(const std::vector<double>& after, const std::vector<double>& expected) {
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(after[i], expected[i], 1e-9) << "window " << i;
+    }
+}
+
 TEST(RenderScale, StepsDownAtOnceToWhatFits) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
-    // 34 ms at full size: sqrt(0.8 * 16.67 / 34) = 0.626, so 0.60, where the
-    // work is 4 + 30 * 0.36 = 14.8 ms, within 60 % and 95 % of the budget,
-    // and 44 % of a whole frame's.
-    const std::vector<double> after = run(scale, {4.0, 30.0}, 10);
+    // 20 ms whole, the stretch not yet known: 20 * g within 13.33 ms gives
+    // 0.7 (12.9 ms; 0.75: 13.9 ms). There the work is 6 + 6.86 + 1 =
+    // 13.86 ms: not too long, and no larger step would fit.
+    const std::vector<double> after = run(scale, {6.0, 14.0, 1.0}, 10);
     EXPECT_EQ(after[0], 1.0) << "the first window is left out";
-    EXPECT_NEAR(after[1], 0.60, 1e-9);
-    EXPECT_NEAR(after.back(), 0.60, 1e-9) << "and stays there";
+    EXPECT_NEAR(after[1], 0.7, 1e-9);
+    EXPECT_NEAR(after.back(), 0.7, 1e-9) << "and stays there";
 }
 
 // A first window of 100 ms frames, as the show's start may bring, moves
@@ -62,7 +75,7 @@ TEST(RenderScale, StepsDownAtOnceToWhatFits) {
 TEST(RenderScale, TheFirstWindowIsLeftOut) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
     for (int f = 0; f < WINDOW; ++f) {
-        scale.frameTook(100.0);
+        scale.frameTook(100.0, 0.0);
     }
     EXPECT_EQ(scale.scale(), 1.0);
     for (double value : run(scale, {4.0, 8.0}, 10)) {
@@ -70,30 +83,38 @@ TEST(RenderScale, TheFirstWindowIsLeftOut) {
     }
 }
 
+// 30 ms whole fits nowhere: the floor, the cheapest (14.25 ms foretold);
+// there the work is 9 + 5.25 + 3 = 17.25 ms, still too long, and the floor
+// still the cheapest (whole: 30 ms).
+constexpr Load HEAVY = {9.0, 21.0, 3.0};
+
 TEST(RenderScale, RecoversSlowlyWhenThereIsRoom) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
-    run(scale, {4.0, 30.0}, 2);
-    ASSERT_NEAR(scale.scale(), 0.60, 1e-9);
-    // The load drops: at 0.6 the work is 4 + 10 * 0.36 = 7.6 ms, under 10 ms
-    // (60 %). After three such windows: sqrt(13.33 / 7.6) * 0.6 = 0.79, but
-    // by 0.1 at most: 0.70 (8.9 ms, still roomy); three more: 0.80 (10.4 ms,
-    // no longer roomy), where it stays.
-    const std::vector<double> after = run(scale, {4.0, 10.0}, 12);
-    const std::vector<double> expected = {0.6, 0.6, 0.7, 0.7, 0.7, 0.8,
-                                          0.8, 0.8, 0.8, 0.8, 0.8, 0.8};
-    ASSERT_EQ(after.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(after[i], expected[i], 1e-9) << "window " << i;
-    }
+    expectScales(run(scale, HEAVY, 3), {1.0, 0.5, 0.5});
+    // The load drops to 15 ms whole: at 0.5 the drawing is 4.5 + 2.625 =
+    // 7.125 ms, foretold at s as 15 * g(s) + 1: 0.85 fits (13.1 ms), 0.9 and
+    // 1 don't (14 and 15 ms). Every three windows a step of 0.1 towards it.
+    expectScales(run(scale, {4.5, 10.5, 1.0}, 15), {0.5, 0.5, 0.6, 0.6, 0.6, 0.7, 0.7, 0.7, 0.8,
+                                                     0.8, 0.8, 0.85, 0.85, 0.85, 0.85});
+}
+
+TEST(RenderScale, GoesBackToTheWholePictureAtOnceWhenItFits) {
+    RenderScale scale = RenderScale::following(BUDGET_MS);
+    run(scale, HEAVY, 3);
+    // The load drops to 12 ms whole: at 0.5 the drawing is 3.6 + 2.1 =
+    // 5.7 ms, foretold whole as 5.7 / 0.475 = 12 ms, within the aim, with no
+    // stretch to pay: after three windows, 1.
+    expectScales(run(scale, {3.6, 8.4, 3.0}, 6), {0.5, 0.5, 1.0, 1.0, 1.0, 1.0});
 }
 
 TEST(RenderScale, NeverGoesBelowItsFloor) {
     RenderScale scale = RenderScale::following(BUDGET_MS);
-    // 20 ms whatever the pixels: nothing fits.
-    for (double value : run(scale, {20.0, 10.0}, 20)) {
+    // 20 ms whatever the pixels: nothing fits, and the floor is the cheapest.
+    const std::vector<double> after = run(scale, {20.0, 10.0}, 6);
+    for (double value : after) {
         EXPECT_GE(value, RENDER_SCALE_FLOOR);
     }
-    EXPECT_NEAR(scale.scale(), 0.5, 1e-9);
+    expectScales(after, {1.0, 0.5, 0.5, 0.5, 0.5, 0.5});
 }
 
 TEST(RenderScale, StaysWholeWhereTheWholePictureFits) {
@@ -113,32 +134,24 @@ TEST(RenderScale, NoiseAndStallsDoNotMoveIt) {
         EXPECT_EQ(value, 1.0);
     }
     RenderScale scaled = RenderScale::following(BUDGET_MS);
-    run(scaled, {4.0, 30.0}, 2);
+    run(scaled, {6.0, 14.0, 1.0}, 2);
     std::vector<double> stalls(WINDOW, 1.0);
-    stalls[7] = stalls[WINDOW - 1] = 100.0 / 14.8;
-    for (double value : run(scaled, {4.0, 30.0}, 40, stalls)) {
-        EXPECT_NEAR(value, 0.60, 1e-9);
+    stalls[7] = stalls[WINDOW - 1] = 100.0 / 13.86;
+    for (double value : run(scaled, {6.0, 14.0, 1.0}, 40, stalls)) {
+        EXPECT_NEAR(value, 0.7, 1e-9);
     }
 }
 
-// Where the stretch costs nearly what drawing small saves, the blur isn't
-// worth it: 4 + 13.5 = 17.5 ms whole steps down to 0.873 -> 0.85, where
-// 4 + 13.5 * 0.7225 + 2 = 15.75 ms, 90 % of 17.5 (over 85 %: 14.9 ms), so it
-// goes back to 1 and stays there though the frames are still long. Where
-// the stretch is cheap (0.5 ms), 34 ms whole steps down to 0.60 as above,
-// 4 + 10.8 + 0.5 = 15.3 ms, 45 % of whole, and there it stays.
-TEST(RenderScale, GoesBackToWholeForGoodWhereDrawingSmallSavesTooLittle) {
+// Where the stretch costs more than drawing small saves, the whole picture
+// is the cheapest: 17.5 ms whole steps to 0.8 (17.5 * 0.748 = 13.1 ms), where
+// the work is 4 + 8.64 + 12 = 24.6 ms; every scale below 1 would now cost over
+// 20 ms, whole 16.9 ms: back to 1, and there it stays, the stretch's cost
+// known. Where the stretch costs 2 ms, 0.8 is kept: 14.6 ms, against 17.5.
+TEST(RenderScale, KeepsTheWholePictureWhereTheStretchCostsMoreThanItSaves) {
     RenderScale dear = RenderScale::following(BUDGET_MS);
-    const std::vector<double> after = run(dear, {4.0, 13.5, 2.0}, 10);
-    EXPECT_NEAR(after[1], 0.85, 1e-9);
-    for (size_t i = 2; i < after.size(); ++i) {
-        EXPECT_EQ(after[i], 1.0) << "window " << i;
-    }
+    expectScales(run(dear, {4.0, 13.5, 12.0}, 6), {1.0, 0.8, 1.0, 1.0, 1.0, 1.0});
     RenderScale cheap = RenderScale::following(BUDGET_MS);
-    const std::vector<double> cheapAfter = run(cheap, {4.0, 30.0, 0.5}, 10);
-    for (size_t i = 1; i < cheapAfter.size(); ++i) {
-        EXPECT_NEAR(cheapAfter[i], 0.60, 1e-9) << "window " << i;
-    }
+    expectScales(run(cheap, {4.0, 13.5, 2.0}, 6), {1.0, 0.8, 0.8, 0.8, 0.8, 0.8});
 }
 
 TEST(RenderScale, AFixedScaleStaysWhatever) {
