@@ -20,7 +20,7 @@
 namespace {
 
 // 16:9: the picture is 180 * 4 / 3 = 240 wide, with (320 - 240) / 2 = 40
-// columns of bar on each side.
+// columns of bar on each side. (A window taller than 4:3 is below.)
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 180;
 constexpr int BAR = 40;
@@ -46,46 +46,67 @@ void drawGradient() {
     glEnd();
 }
 
-// A white window, as a stale back buffer may be, then the frame's start.
-void staleWindowThenFrame() {
+// The process has one window, 4:3; each test draws on a target of its own
+// size in its lower left corner, as a window of that size is drawn.
+constexpr int GL_WINDOW_WIDTH = 320;
+constexpr int GL_WINDOW_HEIGHT = 240;
+
+// A white target, as a stale back buffer may be, with the view of a frame
+// set up on it: what the frame doesn't draw or clear stays white.
+void staleWindow(int width = WIDTH, int height = HEIGHT) {
+    support::openHeadlessGl(GL_WINDOW_WIDTH, GL_WINDOW_HEIGHT);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    support::openHeadlessGl(WIDTH, HEIGHT);
+    setUpView(width, height);
 }
 
 // The gradient drawn at `scale` and stretched over the picture, as the frame
 // loop draws a scaled frame.
-void drawScaled(double scale) {
-    staleWindowThenFrame();
+void drawScaled(double scale, int width, int height) {
+    staleWindow(width, height);
     const PixelRect drawn = drawPictureAt(scale);
     support::beginFrame();
     drawGradient();
     drawPictureAt(1.0);
-    stretchPicture(drawn, fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT);
+    stretchPicture(drawn, fitPicture(width, height), width, height);
 }
 
+// Beside the picture (320 x 180: 40 columns each side) and above and below it
+// (180 x 240: a picture of 180 x 135, 52 rows below and 53 above).
 TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
-    for (double scale : {0.5, 0.75, 1.0}) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        drawScaled(scale);
-        const std::vector<uint8_t> window = support::readPixels(0, 0, WIDTH, HEIGHT);
-        for (int y = 0; y < HEIGHT; y += 3) {
-            for (int x = 0; x < WIDTH; ++x) {
-                const uint8_t* pixel = &window[(size_t(y) * WIDTH + size_t(x)) * 3];
-                if (x < BAR || x >= BAR + PICTURE_WIDTH) {
-                    ASSERT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << "a bar at " << x << ", " << y;
-                    continue;
+    const struct {
+        int width, height;
+        PixelRect picture;
+    } windows[] = {{WIDTH, HEIGHT, {BAR, 0, PICTURE_WIDTH, HEIGHT}}, {180, 240, {0, 52, 180, 135}}};
+    for (const auto& window : windows) {
+        const PixelRect& picture = window.picture;
+        for (double scale : {0.5, 0.75, 1.0}) {
+            SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height) +
+                         ", scale " + std::to_string(scale));
+            drawScaled(scale, window.width, window.height);
+            const std::vector<uint8_t> pixels =
+                support::readPixels(0, 0, window.width, window.height);
+            for (int y = 0; y < window.height; y += 3) {
+                for (int x = 0; x < window.width; ++x) {
+                    const uint8_t* pixel = &pixels[(size_t(y) * window.width + size_t(x)) * 3];
+                    if (x < picture.x || x >= picture.x + picture.width || y < picture.y ||
+                        y >= picture.y + picture.height) {
+                        ASSERT_EQ(pixel[0] + pixel[1] + pixel[2], 0)
+                            << "a bar at " << x << ", " << y;
+                        continue;
+                    }
+                    // The gradient at the pixel's centre, whatever size it was
+                    // drawn at: each pixel takes the drawn pixel it lies on,
+                    // whose centre is within half a drawn pixel of its own.
+                    const double red = 255.0 * (x - picture.x + 0.5) / picture.width;
+                    const double green = 255.0 * (y - picture.y + 0.5) / picture.height;
+                    const double tolerance = 2.0 + 255.0 / (2.0 * picture.width * scale);
+                    ASSERT_NEAR(pixel[0], red, tolerance) << "red at " << x << ", " << y;
+                    ASSERT_NEAR(pixel[1], green,
+                                tolerance + 255.0 / (2.0 * picture.height * scale))
+                        << "green at " << x << ", " << y;
                 }
-                // The gradient at the pixel's centre, whatever size it was drawn at:
-                // each pixel takes the drawn pixel it lies on, whose centre is
-                // within half a drawn pixel of its own.
-                const double red = 255.0 * (x - BAR + 0.5) / PICTURE_WIDTH;
-                const double green = 255.0 * (y + 0.5) / HEIGHT;
-                const double tolerance = 2.0 + 255.0 / (2.0 * PICTURE_WIDTH * scale);
-                ASSERT_NEAR(pixel[0], red, tolerance) << "red at " << x << ", " << y;
-                ASSERT_NEAR(pixel[1], green, tolerance + 255.0 / (2.0 * HEIGHT * scale))
-                    << "green at " << x << ", " << y;
             }
         }
     }
@@ -105,7 +126,7 @@ TEST(RenderScale, AtAScaleTheShowDrawsIntoThatShareOfThePicture) {
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE("scale " + std::to_string(entry.scale));
-        staleWindowThenFrame();
+        staleWindow();
         EXPECT_EQ(drawPictureAt(entry.scale), entry.drawn);
         GLint viewport[4], scissor[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -116,12 +137,12 @@ TEST(RenderScale, AtAScaleTheShowDrawsIntoThatShareOfThePicture) {
 }
 
 TEST(RenderScale, AtScaleOneThePictureIsDrawnAsAlways) {
-    staleWindowThenFrame();
+    staleWindow();
     drawPictureAt(1.0);
     support::beginFrame();
     drawGradient();
     const std::vector<uint8_t> scaleOne = support::readPixels(0, 0, WIDTH, HEIGHT);
-    staleWindowThenFrame();
+    staleWindow();
     support::beginFrame();
     drawGradient();
     EXPECT_TRUE(support::readPixels(0, 0, WIDTH, HEIGHT) == scaleOne);
@@ -141,7 +162,7 @@ std::array<GLfloat, 15> boxesAndPixelCopy() {
 }
 
 TEST(RenderScale, TheStretchLeavesTheShowsGlStateAsItWas) {
-    staleWindowThenFrame();
+    staleWindow();
     const PixelRect drawn = drawPictureAt(0.5);
     support::beginFrame();
     drawGradient();
