@@ -36,6 +36,14 @@ EyeSpace eyeSpace;
 GLint viewportBox[4] = {0, 0, 0, 0};
 GLint scissorBox[4] = {0, 0, 0, 0};
 GLint textureEnvMode = GL_MODULATE;
+GLint rasterPosition[2] = {0, 0};
+GLfloat zoom[2] = {1.0f, 1.0f};
+
+// The copy's texture: its sides powers of two, as GL 1.1 and WebGL 1's
+// unfiltered copies need, the copied rectangle a part of it.
+GLuint copyTexture = 0;
+GLsizei copyTextureWidth = 0;
+GLsizei copyTextureHeight = 0;
 
 // Everything glPushAttrib keeps: the layer's own state and the held-back
 // draw state, and the boxes and texture mode it passes on.
@@ -49,6 +57,8 @@ struct Attributes {
     GLint viewport[4];
     GLint scissor[4];
     GLint textureEnvMode;
+    GLint rasterPosition[2];
+    GLfloat zoom[2];
 };
 std::vector<Attributes> attributeStack;
 
@@ -285,6 +295,8 @@ void pushAttrib(GLbitfield) {
     std::copy(viewportBox, viewportBox + 4, kept.viewport);
     std::copy(scissorBox, scissorBox + 4, kept.scissor);
     kept.textureEnvMode = textureEnvMode;
+    std::copy(rasterPosition, rasterPosition + 2, kept.rasterPosition);
+    std::copy(zoom, zoom + 2, kept.zoom);
     attributeStack.push_back(kept);
 }
 
@@ -309,6 +321,75 @@ void popAttrib() {
     viewport(kept.viewport[0], kept.viewport[1], kept.viewport[2], kept.viewport[3]);
     scissor(kept.scissor[0], kept.scissor[1], kept.scissor[2], kept.scissor[3]);
     texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, kept.textureEnvMode);
+    std::copy(kept.rasterPosition, kept.rasterPosition + 2, rasterPosition);
+    std::copy(kept.zoom, kept.zoom + 2, zoom);
+}
+
+void rasterPos2i(GLint x, GLint y) {
+    rasterPosition[0] = x;
+    rasterPosition[1] = y;
+}
+
+void pixelZoom(GLfloat xFactor, GLfloat yFactor) {
+    zoom[0] = xFactor;
+    zoom[1] = yFactor;
+}
+
+void copyPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum type) {
+    if (type != GL_COLOR || width <= 0 || height <= 0) {
+        return;
+    }
+    const DrawState before = batch::wanted();
+    GLfloat colour[4], texCoord[2];
+    std::copy(currentColour, currentColour + 4, colour);
+    std::copy(currentTexCoord, currentTexCoord + 2, texCoord);
+    const GLint envMode = textureEnvMode;
+
+    if (copyTexture == 0) {
+        batch::sync();
+        ::glGenTextures(1, &copyTexture);
+    }
+    bindTexture(GL_TEXTURE_2D, copyTexture);
+    batch::sync();
+    if (width > copyTextureWidth || height > copyTextureHeight) {
+        copyTextureWidth = copyTextureHeight = 1;
+        while (copyTextureWidth < width) {
+            copyTextureWidth *= 2;
+        }
+        while (copyTextureHeight < height) {
+            copyTextureHeight *= 2;
+        }
+        ::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, copyTextureWidth, copyTextureHeight, 0, GL_RGB,
+                       GL_UNSIGNED_BYTE, nullptr);
+    }
+    ::glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    enable(GL_TEXTURE_2D);
+    std::fill(currentColour, currentColour + 4, 1.0f);
+
+    const GLfloat right = GLfloat(width) / GLfloat(copyTextureWidth);
+    const GLfloat top = GLfloat(height) / GLfloat(copyTextureHeight);
+    const GLfloat x0 = GLfloat(rasterPosition[0]), y0 = GLfloat(rasterPosition[1]);
+    const GLfloat x1 = x0 + GLfloat(width) * zoom[0], y1 = y0 + GLfloat(height) * zoom[1];
+    begin(GL_QUADS);
+    texCoord2f(0.0f, 0.0f);
+    vertex3f(x0, y0, 0.0f);
+    texCoord2f(right, 0.0f);
+    vertex3f(x1, y0, 0.0f);
+    texCoord2f(right, top);
+    vertex3f(x1, y1, 0.0f);
+    texCoord2f(0.0f, top);
+    vertex3f(x0, y1, 0.0f);
+    end();
+
+    batch::sync();
+    batch::wanted() = before;
+    batch::wantedChanged();
+    std::copy(colour, colour + 4, currentColour);
+    std::copy(texCoord, texCoord + 2, currentTexCoord);
+    texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
 }
 
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,

@@ -66,9 +66,17 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
 void texEnvi(GLenum target, GLenum pname, GLint param);
 void copyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
                        GLsizei width, GLsizei height);
+// Which WebGL lacks: kept here, and the copy done as WebGL can, through a
+// texture of the layer's drawn as one quad, its texels unfiltered. The
+// raster position is taken as the window's own pixels, which it is under
+// the orthographic view of them that the show sets for a copy; the layer
+// keeps no transform of its own for it. Only GL_COLOR is copied.
+void rasterPos2i(GLint x, GLint y);
+void pixelZoom(GLfloat xFactor, GLfloat yFactor);
+void copyPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum type);
 // The emulation keeps no attribute stack: the layer keeps its own state, the
-// held-back draw state, the viewport and scissor boxes and the texture mode,
-// whatever the mask names.
+// held-back draw state, the viewport and scissor boxes, the texture mode,
+// the raster position and the zoom, whatever the mask names.
 void pushAttrib(GLbitfield mask);
 void popAttrib();
 

@@ -1,8 +1,8 @@
 // The scene: what the show draws and the state changes between its
 // primitives that batching must keep (textures, blending, depth mask and
 // function, face winding, lighting with colour material, sphere-mapped
-// shells, lines, a projection change, a scissored clear), each under its own
-// modelview. Compiled with SCENE_NAMESPACE set to direct or layered.
+// shells, lines, a projection change, a scissored clear, a zoomed copy), each
+// under its own modelview. Compiled with SCENE_NAMESPACE set to direct or layered.
 #include "scene.h"
 
 #include <GL/gl.h>
@@ -306,6 +306,28 @@ void drawScene() {
     glEnd();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+
+    // A zoomed copy in the window's own pixels, as the render scale's stretch
+    // makes one: a part of the scene, twice as wide and half as high again,
+    // over the lower right.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, 1024.0, 0.0, 768.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelZoom(2.0f, 1.5f);
+    glRasterPos2i(700, 40);
+    glCopyPixels(330, 300, 150, 120, GL_COLOR);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
     glFinish();
 }
 

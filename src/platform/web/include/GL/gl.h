@@ -40,6 +40,9 @@
 #define glTexParameteri glcompat::texParameteri
 #define glTexEnvi glcompat::texEnvi
 #define glCopyTexSubImage2D glcompat::copyTexSubImage2D
+#define glRasterPos2i glcompat::rasterPos2i
+#define glPixelZoom glcompat::pixelZoom
+#define glCopyPixels glcompat::copyPixels
 #define glPushAttrib glcompat::pushAttrib
 #define glPopAttrib glcompat::popAttrib
 #endif
