@@ -309,8 +309,9 @@ void drawScene() {
 
     // A zoomed copy in the window's own pixels, as the render scale's stretch
     // makes one: a part of the scene, twice as wide and half as high again,
-    // over the lower right.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // over the lower right. Then a textured square: the copy leaves the
+    // texture that was bound.
+    glBindTexture(GL_TEXTURE_2D, warm);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -327,7 +328,12 @@ void drawScene() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glPopAttrib();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    placedSquare(GL_QUADS, 6.0f, -4.0f, 1.0f, 20);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glFinish();
 }
 
