@@ -82,8 +82,8 @@ void RenderScale::frameTook(double workMs, double stretchMs) {
     // budget (0: none would), and the one whose work would be least.
     double fits = 0.0;
     double cheapest = 1.0;
-    for (int step = int(std::lround(1.0 / STEP)); step >= int(std::lround(RENDER_SCALE_FLOOR / STEP));
-         --step) {
+    for (int step = int(std::lround(1.0 / STEP));
+         step >= int(std::lround(RENDER_SCALE_FLOOR / STEP)); --step) {
         const double scale = step * STEP;
         const double ms = foretold(scale, drawing);
         if (fits == 0.0 && ms <= AIM * budgetMs_) {

@@ -103,8 +103,7 @@ TEST(RenderScale, AScaledPictureFillsThePictureBetweenBlackBars) {
                     const double green = 255.0 * (y - picture.y + 0.5) / picture.height;
                     const double tolerance = 2.0 + 255.0 / (2.0 * picture.width * scale);
                     ASSERT_NEAR(pixel[0], red, tolerance) << "red at " << x << ", " << y;
-                    ASSERT_NEAR(pixel[1], green,
-                                tolerance + 255.0 / (2.0 * picture.height * scale))
+                    ASSERT_NEAR(pixel[1], green, tolerance + 255.0 / (2.0 * picture.height * scale))
                         << "green at " << x << ", " << y;
                 }
             }

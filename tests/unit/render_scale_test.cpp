@@ -94,8 +94,8 @@ TEST(RenderScale, RecoversSlowlyWhenThereIsRoom) {
     // The load drops to 15 ms whole: at 0.5 the drawing is 4.5 + 2.625 =
     // 7.125 ms, foretold at s as 15 * g(s) + 1: 0.85 fits (13.1 ms), 0.9 and
     // 1 don't (14 and 15 ms). Every three windows a step of 0.1 towards it.
-    expectScales(run(scale, {4.5, 10.5, 1.0}, 15), {0.5, 0.5, 0.6, 0.6, 0.6, 0.7, 0.7, 0.7, 0.8,
-                                                     0.8, 0.8, 0.85, 0.85, 0.85, 0.85});
+    expectScales(run(scale, {4.5, 10.5, 1.0}, 15),
+                 {0.5, 0.5, 0.6, 0.6, 0.6, 0.7, 0.7, 0.7, 0.8, 0.8, 0.8, 0.85, 0.85, 0.85, 0.85});
 }
 
 TEST(RenderScale, GoesBackToTheWholePictureAtOnceWhenItFits) {
