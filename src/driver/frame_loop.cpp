@@ -132,8 +132,10 @@ bool frame() {
     }
     chooseScale();
     const bool played = request.plan == FramePlan::PLAY || request.plan == FramePlan::PLAY_HOLD;
-    // A picture to hold is drawn whole: the frame's budget no longer matters.
-    const double scale = request.plan == FramePlan::PLAY ? loop.scale.scale() : 1.0;
+    // A picture to hold or to save is drawn whole: the frame's budget no
+    // longer matters.
+    const bool whole = request.plan != FramePlan::PLAY || request.screenshot;
+    const double scale = whole ? 1.0 : loop.scale.scale();
     if (played) {
         playFrame(scale);
     }
@@ -150,7 +152,7 @@ bool frame() {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }
-    if (request.plan == FramePlan::PLAY && loop.scale.follows()) {
+    if (!whole && loop.scale.follows()) {
         // The frame's work, its pixels drawn, apart from any wait for the display.
         glFinish();
         const double doneMs = platform::preciseMs();

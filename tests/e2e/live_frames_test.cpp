@@ -1,13 +1,18 @@
 // The live show's frames on the real vyx under Xvfb: --frame-times writes one
 // line a presented frame, and a render scale below 1 still fills the whole
-// 4:3 picture between black bars.
+// 4:3 picture between black bars, while a screenshot is drawn whole.
+#include "platform/png_file.h"
+
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -82,14 +87,58 @@ TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
     EXPECT_NEAR(totalMs / 1000.0, span, 0.1 + 0.05 * span);
 }
 
+// Of the picture's pixels side by side in its rows (1920 x 1080, the picture
+// from column 240 on), the pairs that differ: `within` those whose left one
+// is in an even column of the picture, the pairs a stretch of twice the size
+// makes of one drawn pixel; `across` the others.
+struct SideBySide {
+    size_t within = 0;
+    size_t across = 0;
+};
+SideBySide differingPairs(const std::vector<uint8_t>& rgb) {
+    SideBySide pairs;
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 240; x < 240 + 1440 - 1; ++x) {
+            const uint8_t* left = &rgb[(size_t(y) * 1920 + size_t(x)) * 3];
+            if (std::memcmp(left, left + 3, 3) != 0) {
+                ((x - 240) % 2 == 0 ? pairs.within : pairs.across) += 1;
+            }
+        }
+    }
+    return pairs;
+}
+
 TEST_F(LiveFrames, HalfTheScaleStillFillsThePicture) {
     support::Xvfb xvfb(1920, 1080);
     auto show = start(xvfb, {"--desktop", "--render-scale", "0.5"});
     sleepSeconds(6.0); // the fade-in done
     const support::ScreenImage screen = support::grabScreen(xvfb.display());
+    EXPECT_TRUE(support::pressKey(xvfb.display(), "s"));
+    sleepSeconds(1.0);
     EXPECT_TRUE(support::pressKey(xvfb.display(), "Escape"));
     EXPECT_EQ(show->wait(60.0).status, 0);
     ASSERT_EQ(screen.width, 1920);
+    // Each pixel drawn is a block of two by two on the screen.
+    const SideBySide onScreen = differingPairs(screen.rgb);
+    EXPECT_GT(onScreen.across, 1000u);
+    EXPECT_EQ(onScreen.within, 0u);
+    // The screenshot's frame is drawn whole: its neighbours differ as often
+    // within a would-be block as across.
+    std::string shot;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().extension() == ".png") {
+            shot = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(shot.empty()) << "no screenshot saved";
+    RgbPicture saved;
+    std::string error;
+    ASSERT_TRUE(readPng(shot, saved, error)) << error;
+    ASSERT_EQ(saved.width, 1920);
+    ASSERT_EQ(saved.height, 1080);
+    const SideBySide inShot = differingPairs(saved.pixels);
+    EXPECT_GT(inShot.across, 1000u);
+    EXPECT_GT(double(inShot.within), 0.5 * double(inShot.across));
     // The picture is 1440 wide between bars of 240; drawn at half its size and
     // stretched, every part of it shows the show, none the black of a part
     // left undrawn.
