@@ -3,8 +3,8 @@
 // a frame that only clears and swaps, all in the same run with the real data;
 // and what the player's overlay adds to a frame of the row and the scroller.
 #include "assets/assets.h"
-#include "driver/picture.h"
-#include "driver/player_overlay.h"
+#include "show/picture.h"
+#include "player/player_overlay.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "text/text.h"

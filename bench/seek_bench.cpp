@@ -2,8 +2,8 @@
 // a small surface: a seek draws nothing), brought to every 20th second of the
 // show in turn, backwards from the end as the Left key and Home would, and
 // forwards. The goal is 0.1 s for any seek.
-#include "driver/driver.h"
-#include "driver/show_seek.h"
+#include "player/player.h"
+#include "show/show.h"
 #include "platform/headless/headless.h"
 
 #include "support/fixtures.h"

@@ -1,10 +1,13 @@
-# The show's own sources: every folder but platform/ and capture/, and apart
-# from them the program's entry, the same for every host. Shared by the
-# desktop build and the browser build (platform/web/); files are picked up by
-# folder so that adding one needs no edit here.
-file(GLOB VYX_SHOW_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/driver/*.cpp ${CMAKE_CURRENT_LIST_DIR}/music/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene/*.cpp ${CMAKE_CURRENT_LIST_DIR}/text/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/assets/*.cpp ${CMAKE_CURRENT_LIST_DIR}/state/*.cpp)
-set(VYX_SHOW_ENTRY ${CMAKE_CURRENT_LIST_DIR}/driver/main.cpp)
+# The sources of the program vyx, for the browser build (platform/web/), which
+# compiles them into one executable with its own host: every room's folder
+# but platform/ and capture/, and apart from them the program's entry.
+# Files are picked up by folder so that adding one needs no edit here; the
+# desktop build makes a library of each room instead (src/CMakeLists.txt).
+set(VYX_SHOW_ROOMS state assets scene text music show player cli)
+set(VYX_SHOW_SOURCES)
+foreach(room ${VYX_SHOW_ROOMS})
+  file(GLOB room_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${room}/*.cpp)
+  list(APPEND VYX_SHOW_SOURCES ${room_sources})
+endforeach()
+set(VYX_SHOW_ENTRY ${CMAKE_CURRENT_LIST_DIR}/cli/main.cpp)
 list(REMOVE_ITEM VYX_SHOW_SOURCES ${VYX_SHOW_ENTRY})

@@ -6,7 +6,7 @@
 #include "capture/frame_pixels.h"
 #include "capture/host_setup.h"
 #include "capture/stop_signals.h"
-#include "driver/driver.h"
+#include "player/player.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"

@@ -1,5 +1,5 @@
 // One capture: the outputs its plan holds, fed from the headless host's audio
-// sink and the driver's tick and frame hooks while the show runs. The show's
+// sink and the show's tick and frame hooks while the show runs. The show's
 // thread reads each frame back into a ring of buffers; a FrameWriter on the
 // writer thread makes the pictures and feeds ffmpeg, so that a frame is
 // written while the next one is drawn.
@@ -19,7 +19,7 @@
 #include "capture/staged_outputs.h"
 #include "capture/trace.h"
 #include "capture/wav_writer.h"
-#include "driver/driver.h"
+#include "player/player.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ public:
     // Stages and opens the output files; ffmpeg itself starts with the first
     // frame. False with the reason in `error`.
     bool open(std::string& error);
-    // Hooks the session into the headless host and the driver; call before runShow().
+    // Hooks the session into the headless host and the show; call before runShow().
     void install();
     // Writes every frame still on its way, then flushes and closes every
     // output as far as the run went; false with the reasons (one a line) in

@@ -8,7 +8,7 @@
 #include "capture/progress.h"
 #include "capture/stop_signals.h"
 
-#include "driver/driver.h"
+#include "cli/cli.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
 
 int failWith(const std::string& message) {
     std::fprintf(stderr, "vyx-capture: %s\n", message.c_str());
@@ -73,8 +72,8 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
     stop_signals::onSecond(nullptr);
     if (session.framesRun() == 0) {
         // The show has printed why (a data file it could not use) on its own streams.
-        std::fputs(missingMusicHint("vyx-capture").c_str(), stdout);
         std::fflush(stdout);
+        std::fputs(missingMusicHint("vyx-capture").c_str(), stderr);
         std::fprintf(stderr, "\nvyx-capture: the show stopped before its first frame\n");
         return EXIT_FAILED;
     }
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
     }
     if (!usage.empty()) {
         std::fprintf(stderr, "vyx-capture: %s\nTry 'vyx-capture --help'.\n", usage.c_str());
-        return EXIT_USAGE;
+        return EXIT_BAD_OPTIONS;
     }
     if (options.help) {
         std::fputs(helpText(installedDataDir(VYX_DATA_FROM_EXECUTABLE)).c_str(), stdout);
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
         absolutePath(chooseDataDir(options.dataDir, VYX_DATA_FROM_EXECUTABLE));
     if (const std::string problem = dataFolderProblem(dataDir); !problem.empty()) {
         std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
-        return EXIT_USAGE;
+        return EXIT_BAD_OPTIONS;
     }
     const OutputPlan plan(options);
     if (const std::string problem = plan.problem(); !problem.empty()) {
@@ -148,7 +147,7 @@ int main(int argc, char** argv) {
          {drawingProblem(options), startOptionsProblem(options, musicSeconds(dataDir))}) {
         if (!problem.empty()) {
             std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
-            return EXIT_USAGE;
+            return EXIT_BAD_OPTIONS;
         }
     }
     return capture(options, dataDir, plan);

@@ -4,7 +4,7 @@
 
 #include "capture/frame_pixels.h"
 #include "capture/output_plan.h"
-#include "driver/driver.h"
+#include "cli/cli.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "capture/stage_times.h"
 
-#include "driver/driver.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,8 @@
 // Each record reads the show's globals directly, on the main thread, from the
-// driver's tick and frame hooks, so it sees exactly what the next frame draws with.
+// show's tick and frame hooks, so it sees exactly what the next frame draws with.
 #include "capture/trace.h"
 
-#include "driver/driver.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "scene/scene.h"
 #include "text/text.h"

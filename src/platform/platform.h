@@ -82,6 +82,9 @@ bool openWindow(int width, int height, int bitsPerPixel, WindowMode mode);
 bool switchWindow(int width, int height, WindowMode mode, bool& newContext);
 void setCaption(const char* title);
 void hideCursor();
+// The display's refresh as the hosts take it: SDL 1.2 can't read it, so the
+// common 60 Hz.
+constexpr double DISPLAY_REFRESH_HZ = 60.0;
 // Presents the frame just drawn. Where the GL presents at once instead of
 // waiting for the display (swap control refused or ignored, as on llvmpipe
 // under X), the desktop host holds frames to the display's refresh, so that

@@ -67,30 +67,19 @@ void drawCube(bool lineMode, float red, float green, float blue, float alpha, fl
     }
 
     // The shell issues no normals: its sphere map follows whatever normal the
-    // last logo drawing left current.
+    // last logo drawing left current. Unlike the logo's, it is textured
+    // whatever the faces were, and leaves the depth buffer as it is.
+    beginShell(overlaySlot);
     glEnable(GL_TEXTURE_2D);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
     glDepthMask(GL_FALSE);
-    // Left at less-or-equal on purpose: the rest of the show draws with it.
-    glDepthFunc(GL_LEQUAL);
-    noteShellDrawn();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (slotPosY != 0) {
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
     } else {
         glColor4f(0.0f, 0.0f, 1.0f, 0.5f);
     }
-    bindSlot(overlaySlot);
     const float shellHalfSize = halfSize + overlayGrow;
     for (int face = 0; face < FACES; ++face) {
         drawFace(face, shellHalfSize, GL_QUADS);
     }
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    endShell();
 }

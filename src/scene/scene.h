@@ -17,6 +17,9 @@ void setRandomSource(std::function<int()> source);
 // RGBA colour of the cube rows and the logo; re-rolled by the beat ticks.
 // Main thread only.
 extern float cubeColour[4];
+// The background: what each frame is cleared with, as the last tick (or
+// start-up) set it; GL's clear colour follows it. Main thread only.
+extern float clearColour[4];
 
 // An animated object of the scene. The five operations keep this slot order.
 class SceneObject {

@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+// The colours at the show's start.
+constexpr float INITIAL_CUBE_COLOUR[4] = {0.5f, 1.0f, 1.0f, 0.8f};
+constexpr float INITIAL_CLEAR_COLOUR[4] = {0.2f, 0.2f, 0.5f, 0.0f};
+
 // Scalings of the three draws of randomizePosition: k/32767 rounded to float.
 constexpr float POSITION_X_FACTOR = 12.0f / 32767.0f;
 constexpr float POSITION_Y_FACTOR = 10.0f / 32767.0f;
@@ -82,11 +86,30 @@ public:
 void drawModel(const Model& model, float red, float green, float blue, float alpha, float scale,
                int textureSlot, bool shell);
 
-// Notes that a cube's shell has been drawn (see restoreDrawingLeftovers).
-void noteShellDrawn();
+// The GL state the drawing sets up, kept in one place with what it leaves
+// behind for later frames (drawing_state.cpp), so that a seek can set that
+// again. The logo's light, placed before the object turns.
+void setLogoLight();
+// The logo's solid pass: flat, lit, opaque, culled and depth-tested, its
+// normals scaled by GL, colour tracking its ambient and diffuse; endSolid
+// puts the shading back to smooth.
+void beginSolid();
+void endSolid();
+// The logo's front material, and texturing from `textureSlot` (0: none).
+void setLogoMaterial(int textureSlot);
+// A sphere-mapped additive shell of `textureSlot` over what was drawn, the
+// depth function left less-or-equal for the rest of the show (a cube's shell
+// and the logo's); endShell turns the mapping and blending off again.
+void beginShell(int textureSlot);
+void endShell();
+// Notes what a logo's drawing leaves: the light and material, its shell or
+// not; and that a shell has been drawn.
+void noteLogoDrawn(bool shell, int textureSlot);
+void noteShellsDrawn();
 
-// The parts of visitSceneState kept beside what they walk: the generator's
-// state, the drawing's notes, and GL's drawing state.
+// The parts of visitSceneState kept beside what they walk: the colours, the
+// generator's state, the drawing's notes, and GL's drawing state.
+void visitColours(StateVisitor& visitor);
 void visitRandomState(StateVisitor& visitor);
 void visitDrawingNotes(StateVisitor& visitor);
 void visitGlState(StateVisitor& visitor);

@@ -1,5 +1,5 @@
 // The show's six scene objects with their constants, the table that owns them
-// and the selector of the one on show, plus the shared cube colour.
+// and the selector of the one on show.
 #include "scene/scene_objects.h"
 
 #include "state/state.h"
@@ -9,13 +9,9 @@
 
 namespace {
 
-constexpr float INITIAL_CUBE_COLOUR[4] = {0.5f, 1.0f, 1.0f, 0.8f};
 constexpr int32_t INITIAL_SCENE_INDEX = 2;
 
 } // namespace
-
-float cubeColour[4] = {INITIAL_CUBE_COLOUR[0], INITIAL_CUBE_COLOUR[1], INITIAL_CUBE_COLOUR[2],
-                       INITIAL_CUBE_COLOUR[3]};
 
 SceneSlot sceneSlots[SCENE_SLOTS];
 int32_t sceneIndex = INITIAL_SCENE_INDEX;
@@ -102,7 +98,7 @@ void deleteSceneObjects() {
 
 void visitSceneState(StateVisitor& visitor) {
     visitor.value("sceneIndex", sceneIndex, INITIAL_SCENE_INDEX);
-    visitValues(visitor, "cubeColour", cubeColour, INITIAL_CUBE_COLOUR);
+    visitColours(visitor);
     for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
         if (sceneSlots[slot].owned) {
             StateGroup group(visitor, "slot" + std::to_string(slot));

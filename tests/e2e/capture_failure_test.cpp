@@ -140,10 +140,12 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
         // ffmpeg is looked for before any file is made: no WAV is left behind.
         {"no ffmpeg", {"--data", show.data, "--out", out, "--wav", "a.wav", "--mp4", "v.mp4"},
          {{"PATH", dir.path()}}, 1, "--mp4 needs the ffmpeg program", ""},
-        // The show's own line first, then where it looked and how to name another folder.
-        {"no music", {"--data", bare, "--out", out, "--wav", "a.wav"}, {}, 1, noStart,
-         "\nERROR opening ogg file\nvyx-capture: no readable zove.ogg in " + bare +
-             "; --data DIR names the folder of the show's data files\n"},
+        // The show's own line on its own stream; where it looked and how to
+        // name another folder on standard error.
+        {"no music", {"--data", bare, "--out", out, "--wav", "a.wav"}, {}, 1,
+         "\nvyx-capture: no readable zove.ogg in " + bare +
+             "; --data DIR names the folder of the show's data files\n",
+         "\nERROR opening ogg file"},
         {"music not Ogg", {"--data", broken, "--out", out, "--trace", "t.jsonl"}, {}, 1, noStart,
          "\nERROR ov_open()\n"},
         {"picture missing", {"--data", noTiles, "--out", out, "--png-every", "1"}, {}, 1, noStart,

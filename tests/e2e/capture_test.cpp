@@ -3,7 +3,7 @@
 // trace of the show's clocks and fades, and its pictures.
 #include "capture/ffmpeg_pipe.h"
 #include "platform/png_file.h"
-#include "driver/driver.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "support/capture_output.h"

@@ -83,8 +83,8 @@ TEST_F(Installed, FromItsBuildTreeTheShowSaysWhereItLookedForItsMusic) {
                              "; --data DIR names the folder of the show's data files\n";
     const support::ProcessResult played = show(VYX_BINARY, {});
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.out, MUSIC_MISSING + hint);
-    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(played.out, MUSIC_MISSING);
+    EXPECT_EQ(played.err, hint);
 
     const support::ProcessResult help = show(VYX_BINARY, {"--help"});
     EXPECT_NE(help.out.find("with the program (none here).\n"), std::string::npos) << help.out;

@@ -174,12 +174,14 @@ TEST_P(Startup, PrintsItsMessageAndExitsWithZero) {
     const support::ProcessResult result = support::runProcess({VYX_BINARY}, dir.path(), env, 60.0);
     EXPECT_TRUE(result.exited) << c.name << (result.timedOut ? ": a later file was opened" : "");
     EXPECT_EQ(result.status, 0) << c.name;
-    // Without its music the show says, after its own line, where it looked.
-    const std::string out = c.out;
+    // The show's own message stands alone on its stream; without its music
+    // the show says where it looked too, on standard error.
     const std::string hint = "\nvyx: no readable zove.ogg in " + dir.path() +
                              "; --data DIR names the folder of the show's data files\n";
-    EXPECT_EQ(result.out, out == "\nERROR opening ogg file" ? out + hint : out) << c.name;
-    EXPECT_EQ(support::withoutDiskNotice(result.err), c.err) << c.name;
+    EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(support::withoutDiskNotice(result.err),
+              std::string(c.out) == "\nERROR opening ogg file" ? c.err + hint : c.err)
+        << c.name;
     if (c.callLog != nullptr) {
         EXPECT_EQ(support::readFile(dir.file("calls.log")), c.callLog) << c.name;
     }

@@ -2,7 +2,7 @@
 // factor each frame takes, the show clock as the sum of the factors of the
 // frames before, the start gate that unpauses the audio in the first frame
 // whose clock is past 70, and the factor handed to everything that moves.
-#include "driver/driver.h"
+#include "player/player.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"

@@ -1,8 +1,8 @@
 // The show's picture in a target that is not 4:3, on real GL: black bars of
 // the computed size whatever the clear colour, the fade overlay over the whole
 // picture, and the picture itself the 4:3 frame scaled.
-#include "driver/frame_step.h"
-#include "driver/picture.h"
+#include "show/frame_step.h"
+#include "show/picture.h"
 #include "music/music.h"
 #include "scene/scene.h"
 

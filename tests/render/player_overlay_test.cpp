@@ -2,8 +2,8 @@
 // corner and nowhere else, and leaves the show's GL state, its view and its
 // matrices as it found them.
 #include "assets/assets.h"
-#include "driver/picture.h"
-#include "driver/player_overlay.h"
+#include "show/picture.h"
+#include "player/player_overlay.h"
 #include "text/text.h"
 
 #include "support/fixtures.h"

@@ -3,8 +3,9 @@
 // 4:3 picture exactly, between black bars, at 0.5, 0.75 and 1; at 1 it is
 // drawn as it always was; and the stretch leaves the show's GL state as it
 // found it.
-#include "driver/frame_step.h"
-#include "driver/picture.h"
+#include "show/frame_step.h"
+#include "show/picture.h"
+#include "player/window_pixels.h"
 
 #include "support/headless_gl.h"
 #include "support/show_snapshot.h"

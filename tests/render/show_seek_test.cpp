@@ -7,9 +7,9 @@
 // against the picture. The state is the show's own snapshot, every value of
 // every module and the GL state drawing leaves, with the host's clock and
 // device and the decoder's place.
-#include "driver/driver.h"
-#include "driver/frame_step.h"
-#include "driver/show_seek.h"
+#include "player/player.h"
+#include "show/frame_step.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"
@@ -99,9 +99,8 @@ protected:
         settings.framesPerSecond = FPS;
         platform::headless::configure(settings);
         support::WorkingDir inDir(data->path());
-        ShowStart start;
-        start.screen = {DisplayMode::MODE_SWITCH, WIDTH, HEIGHT};
-        ASSERT_TRUE(startShow(start));
+        startPlayer({});
+        ASSERT_TRUE(startShow({DisplayMode::MODE_SWITCH, WIDTH, HEIGHT}, 0.0));
         noted = new std::map<int64_t, Noted>;
         std::map<Kind, int64_t> firstSeen;
         int64_t next = 0;

@@ -1,11 +1,11 @@
 // The show's reset on real GL: whatever drawing every kind of frame leaves
 // behind, with every capability on besides, the reset brings each GL value
-// of the show's state back to the value a new context has, the one a
-// straight run starts from. A value put back wrong, or not at all, shows
+// of the show's state back to the value a new context has after start-up's
+// view, the one a straight run starts from. A value put back wrong, or not at all, shows
 // here whatever the frames after a seek draw.
 #include "assets/assets.h"
-#include "driver/frame_step.h"
-#include "driver/picture.h"
+#include "show/frame_step.h"
+#include "show/picture.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -28,9 +28,11 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
 
 // Every scene object in each of its styles and textures, the scroller in
-// both of its, and the fade's black overlay: all the drawing a frame can do.
+// both of its, and the fade's black overlay: all the drawing a frame can do,
+// under a background a tick has chosen.
 void drawEveryKindOfFrame() {
     setUpView(WIDTH, HEIGHT);
+    glClearColor(0.7f, 0.1f, 0.3f, 0.0f);
     for (int style = 0; style < 4; ++style) {
         for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
             beginFrame();
@@ -69,11 +71,13 @@ public:
     void leave() override {}
 };
 
-TEST(ShowState, TheResetPutsGlBackAsANewContextHasIt) {
+TEST(ShowState, TheResetPutsGlBackAsStartUpLeavesANewContext) {
     platform::headless::configure({});
     ASSERT_TRUE(platform::init());
     ASSERT_TRUE(platform::openWindow(WIDTH, HEIGHT, 24, platform::WindowMode::FULL_SCREEN));
-    // Nothing has been loaded or drawn yet: GL's own values.
+    // Nothing has been loaded or drawn yet: GL's own values, and the
+    // background start-up gives the view.
+    setUpView(WIDTH, HEIGHT);
     const std::string fresh = support::snapshotState(visitGlState);
 
     support::TempDir data;

@@ -6,7 +6,7 @@
 // a flat face stays as the plain frame has it, the picture stays the right way
 // up, and lines keep their weight.
 #include "capture/frame_pixels.h"
-#include "driver/picture.h"
+#include "show/picture.h"
 #include "platform/headless/headless.h"
 
 #include <GL/gl.h>

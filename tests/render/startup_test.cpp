@@ -3,7 +3,7 @@
 // refusal ends start-up; a refused video mode and a pending GL error end it
 // with their messages, the GL error after a 5-second wait. The folder holds
 // only the music, so a start-up that went on would report a missing picture.
-#include "driver/driver.h"
+#include "player/player.h"
 #include "platform/headless/headless.h"
 
 #include "support/fixtures.h"

@@ -1,7 +1,7 @@
 // Readers of vyx-capture's files for the e2e tests.
 #include "support/capture_output.h"
 
-#include "driver/driver.h"
+#include "show/show.h"
 #include "music/music.h"
 
 #include "support/fixtures.h"

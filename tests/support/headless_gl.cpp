@@ -2,8 +2,8 @@
 #include "support/headless_gl.h"
 
 #include "assets/assets.h"
-#include "driver/frame_step.h"
-#include "driver/picture.h"
+#include "show/frame_step.h"
+#include "show/picture.h"
 #include "platform/headless/headless.h"
 #include "support/bmp_writer.h"
 #include "support/fixtures.h"

@@ -2,9 +2,9 @@
 // generator given back after it, and ticks run one at a time.
 #include "support/sequencer_fixture.h"
 
-#include "driver/beat_sequencer.h"
-#include "driver/driver.h"
-#include "driver/show_state.h"
+#include "show/beat_sequencer.h"
+#include "show/show.h"
+#include "show/show_state.h"
 #include "music/music.h"
 #include "scene/scene.h"
 #include "text/text.h"

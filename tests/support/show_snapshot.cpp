@@ -2,7 +2,7 @@
 // reads GL's with the query its description names.
 #include "support/show_snapshot.h"
 
-#include "driver/show_state.h"
+#include "show/show_state.h"
 #include "state/state.h"
 
 #include <GL/gl.h>

@@ -3,7 +3,7 @@
 // draw it got: tick by tick, a draw given to the wrong field, a rule that draws
 // once too often or on the wrong tick, or two rules run in the wrong order
 // changes some value the model predicts.
-#include "driver/driver.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "scene/scene_objects.h"
 

@@ -1,8 +1,8 @@
 // The choreography's rules at hand-worked ticks: the kicks, the toggled
 // flags, the kick periods, the draws at threshold values, two ticks in one
 // frame, and what the show's own generator makes of the rules.
-#include "driver/driver.h"
-#include "driver/frame_step.h"
+#include "show/show.h"
+#include "show/frame_step.h"
 #include "music/music.h"
 #include "scene/scene.h"
 

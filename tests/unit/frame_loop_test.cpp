@@ -1,7 +1,7 @@
 // The speed-factor measurement on a scripted millisecond clock, and the
 // hand-over of decoded bytes to beat ticks.
-#include "driver/frame_step.h"
-#include "driver/show_state.h"
+#include "show/frame_step.h"
+#include "show/show_state.h"
 #include "music/music.h"
 #include "scene/scene.h"
 

@@ -1,6 +1,6 @@
 // The 4:3 fitting: the largest 4:3 picture centred in a target of any shape,
 // worked out by hand for the screens people have.
-#include "driver/picture.h"
+#include "show/picture.h"
 
 #include <gtest/gtest.h>
 

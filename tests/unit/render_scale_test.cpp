@@ -12,7 +12,7 @@
 // most unless it is 1; nothing is decided on the first window, the show
 // settling in. g: 0.5 0.475, 0.6 0.552, 0.65 0.596, 0.7 0.643, 0.75 0.694,
 // 0.8 0.748, 0.85 0.806, 0.9 0.867.
-#include "driver/render_scale.h"
+#include "player/render_scale.h"
 
 #include <gtest/gtest.h>
 

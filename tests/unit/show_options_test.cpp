@@ -1,6 +1,6 @@
 // vyx's command line: no arguments is the show as it always was; each good
 // command line gives its screen, each mistake its exact message.
-#include "driver/driver.h"
+#include "cli/cli.h"
 
 #include <gtest/gtest.h>
 

@@ -29,8 +29,7 @@ void playAtVolume(void* userData, Uint8* buffer, int len) {
     scaleToVolume(buffer, len, volumePercent.load());
 }
 
-// The display's refresh: SDL 1.2 can't read it, so the common 60 Hz.
-constexpr double REFRESH_MS = 1000.0 / 60.0;
+constexpr double REFRESH_MS = 1000.0 / DISPLAY_REFRESH_HZ;
 // Frames counted to tell whether the GL waits for the display, and the share
 // of them that came sooner than the display could show them which says it
 // doesn't: a display that waits never presents two frames within 0.8 of a

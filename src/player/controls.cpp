@@ -1,0 +1,238 @@
+// The viewer's hold on the show: pause, seeks by the keys and a seek bar, each
+// landing on a frame of the grid, frame steps, the window's switch, and the
+// sound's level. A paused show holds a picture: the frame after the pause, or
+// a frame of the grid a seek or a step has drawn exactly as a straight run
+// draws it, so that a screenshot of it is that frame.
+#include "player/controls.h"
+#include "player/player_clock.h"
+
+#include "music/music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The arrows move the show by these many seconds.
+constexpr double SEEK_STEP_SECONDS = 10.0;
+constexpr double LONG_SEEK_STEP_SECONDS = 60.0;
+// 9 and 0 move the sound's level by this many percent.
+constexpr int VOLUME_STEP = 10;
+// How long the overlay stays after a key.
+constexpr uint32_t OVERLAY_MS = 2000;
+
+struct Controls {
+    PlayerSettings player;
+    bool paused = false;
+    int64_t heldFrame = -1;   // the frame of the grid the held picture shows; -1 none
+    bool endAsked = false;    // a quit request: the show ends, even with --loop
+    bool overlay = false;     // shown since overlayFromMs
+    bool overlayVolume = false;
+    uint32_t overlayFromMs = 0;
+    PlayerClock clock;
+};
+Controls controls;
+
+// Brings the show to `frame`, the player's clock with it.
+int64_t seekTo(int64_t frame, bool holdSound) {
+    const int64_t reached = seekShow(frame, holdSound);
+    controls.clock.restart();
+    return reached;
+}
+
+// Before the start gate the device is still paused and stays so.
+void holdSound(bool held) {
+    if (playbackStarted) {
+        platform::pauseAudio(held);
+    }
+}
+
+void applyVolume() {
+    platform::setVolume(controls.player.muted ? 0 : controls.player.volume);
+}
+
+void showOverlay(bool volume) {
+    controls.overlay = true;
+    controls.overlayVolume = volume;
+    controls.overlayFromMs = platform::milliseconds();
+}
+
+void pauseShow() {
+    controls.paused = true;
+    holdSound(controls.paused);
+}
+
+void resumeShow() {
+    controls.paused = false;
+    controls.heldFrame = -1;
+    holdSound(false);
+    resumeClocks();
+}
+
+// Switches between full screen at the desktop's own size and a framed window
+// (the size the show was started with, or the largest 4:3 one that fits),
+// keeping the 4:3 picture; a message on standard error when it can't.
+// `lost` says the show must end: a texture could no longer be loaded.
+void toggleFullScreen(bool& lost) {
+    lost = false;
+    const ShowWindow& window = showWindow();
+    if (!window.desktopKnown) {
+        std::fprintf(stderr, "vyx: no full screen: the desktop's size is unknown\n");
+        return;
+    }
+    const bool toWindow = window.mode == platform::WindowMode::FULL_SCREEN;
+    const platform::WindowMode mode =
+        toWindow ? platform::WindowMode::FRAMED : platform::WindowMode::FULL_SCREEN;
+    const int width = toWindow ? window.framedWidth : window.desktopWidth;
+    const int height = toWindow ? window.framedHeight : window.desktopHeight;
+    if (!switchShowWindow(width, height, mode, lost) && !lost) {
+        std::fprintf(stderr, "vyx: cannot switch to %s: %s\n",
+                     toWindow ? "a window" : "full screen", platform::lastError());
+    }
+}
+
+// Pauses on frame `frame` of the grid, drawn as a straight run draws it: the
+// show is brought to just after it, the frame drawn on the way.
+bool holdGridFrame(int64_t frame) {
+    pauseShow();
+    const int64_t reached = seekTo(frame + 1, true);
+    if (reached < 1) {
+        return false;
+    }
+    controls.heldFrame = reached - 1;
+    return true;
+}
+
+// The frame of the grid `steps` frames after (or before) the one on show.
+int64_t steppedFrame(int steps) {
+    if (controls.heldFrame >= 0) {
+        return std::max<int64_t>(0, controls.heldFrame + steps);
+    }
+    // From the frame of the grid the moment on show is nearest, as the page
+    // and the overlay show it.
+    return std::max<int64_t>(0, frameAt(momentOnShow()) + steps);
+}
+
+} // namespace
+
+void resetControls(const PlayerSettings& settings) {
+    controls = Controls();
+    controls.player = settings;
+    applyVolume();
+}
+
+bool showPaused() { return controls.paused; }
+
+const PlayerSettings& playerSettings() { return controls.player; }
+
+double momentOnShow() {
+    if (controls.heldFrame >= 0) {
+        return gridFrameMs(controls.heldFrame) / 1000.0;
+    }
+    const double moment = controls.clock.read(
+        framesSeconds(), musicPlaying() ? std::optional(musicPlayedSeconds()) : std::nullopt);
+    const double length = showLengthSeconds();
+    return gridFrameMs(frameAt(length > 0.0 ? std::min(moment, length) : moment)) / 1000.0;
+}
+
+FrameRequest applyControls(const platform::Input& input) {
+    FrameRequest request;
+    bool drawn = false;  // a seek has drawn the frame to hold
+    bool pausing = false; // the frame this pass draws is to be held
+    if (input.escape) {
+        controls.endAsked = true;
+        streamEnded = true;
+        // A paused show goes on, so that it can fade out.
+        if (showPaused()) {
+            resumeShow();
+        }
+    }
+    if (input.toggleMute) {
+        controls.player.muted = !controls.player.muted;
+        applyVolume();
+        showOverlay(true);
+    }
+    if (input.volumeSteps != 0) {
+        controls.player.volume =
+            std::clamp(controls.player.volume + input.volumeSteps * VOLUME_STEP, 0, 100);
+        controls.player.muted = false;
+        applyVolume();
+        showOverlay(true);
+    }
+    if (input.toggleFullScreen) {
+        bool lost = false;
+        toggleFullScreen(lost);
+        request.end = lost;
+        // A new context has lost the held picture: the moment is drawn again.
+        if (controls.paused && !lost) {
+            drawn = holdGridFrame(controls.heldFrame >= 0 ? controls.heldFrame
+                                                          : frameAt(momentOnShow()));
+        }
+    }
+    if (input.togglePause) {
+        if (controls.paused) {
+            resumeShow();
+        } else {
+            pauseShow();
+            controls.heldFrame = -1;
+            pausing = true;
+        }
+        showOverlay(false);
+    }
+    // The viewer asked for the end: a seek would take it back.
+    const bool ending = streamEnded && !musicAtEnd;
+    double target = -1.0;
+    if (input.toStart) {
+        target = 0.0;
+    } else if (input.seekTo >= 0.0) {
+        target = input.seekTo;
+    } else if (input.seekSteps != 0 || input.longSeekSteps != 0) {
+        target = std::max(0.0, momentOnShow() + input.seekSteps * SEEK_STEP_SECONDS +
+                                   input.longSeekSteps * LONG_SEEK_STEP_SECONDS);
+    }
+    if (target >= 0.0 && !ending) {
+        if (controls.paused) {
+            drawn = holdGridFrame(frameAt(target));
+            pausing = false;
+        } else {
+            seekTo(frameAt(target), false);
+        }
+        showOverlay(false);
+    }
+    if (input.frameSteps != 0 && !ending) {
+        drawn = holdGridFrame(steppedFrame(input.frameSteps));
+        pausing = false;
+        showOverlay(false);
+    }
+    request.screenshot = input.screenshot;
+    request.plan = drawn     ? FramePlan::HOLD_DRAWN
+                   : pausing ? FramePlan::PLAY_HOLD
+                   : controls.paused ? FramePlan::HOLD
+                                     : FramePlan::PLAY;
+    return request;
+}
+
+bool playerOverlay(PlayerOverlay& overlay) {
+    if (!controls.overlay) {
+        return false;
+    }
+    if (uint32_t(platform::milliseconds() - controls.overlayFromMs) >= OVERLAY_MS) {
+        controls.overlay = false;
+        return false;
+    }
+    overlay.seconds = momentOnShow();
+    overlay.lengthSeconds = showLengthSeconds();
+    overlay.paused = controls.paused;
+    overlay.showVolume = controls.overlayVolume;
+    overlay.volume = controls.player.volume;
+    overlay.muted = controls.player.muted;
+    return true;
+}
+
+bool loopShow() {
+    if (!controls.player.loop || !showFinished || !musicAtEnd || controls.endAsked) {
+        return false;
+    }
+    return seekTo(0, controls.paused) >= 0;
+}

@@ -1,0 +1,44 @@
+// The viewer's controls, private to the player: the keys and a seek bar
+// applied to the show before each frame, as a video player's are. What they
+// hold is the viewer's, not the show's: a seek leaves it as it is. Main
+// thread only.
+#pragma once
+
+#include "player/player.h"
+#include "player/player_overlay.h"
+
+// Back to a show that plays, with the player's settings from the start.
+void resetControls(const PlayerSettings& settings);
+
+// What a frame does, as the controls have it.
+enum class FramePlan {
+    PLAY,       // a frame of the show on the host's clock
+    PLAY_HOLD,  // the same, and then its picture held: a pause asked for
+    HOLD_DRAWN, // a frame a seek has drawn already, to be held
+    HOLD,       // the held picture again
+};
+struct FrameRequest {
+    FramePlan plan = FramePlan::PLAY;
+    bool screenshot = false; // the picture on show wanted as a PNG
+    bool end = false;        // the show can't go on (a window switch lost its textures)
+};
+// Applies what the viewer asked for since the last frame, and says what the
+// frame does. A quit request asks for the fade-out, and a paused show goes on
+// so that it can fade out; Space pauses and resumes; the arrows, Home and a
+// seek bar seek, except while a quit request fades the show out; '.' and ','
+// pause on a frame of the grid; f, m, 9 and 0 switch the window and set the
+// sound's level.
+FrameRequest applyControls(const platform::Input& input);
+// Whether the show holds still.
+bool showPaused();
+// The moment on show, in seconds of show time on the frame grid, never past
+// the show's length: the held frame's, or the player's clock (the music's
+// once it plays).
+double momentOnShow();
+// The overlay to draw over this frame; false while none is due.
+bool playerOverlay(PlayerOverlay& overlay);
+// The player's settings as the show was started with them.
+const PlayerSettings& playerSettings();
+// When the show has finished with its music over and --loop asked for it,
+// brings it back to its start and returns true; false otherwise.
+bool loopShow();
