@@ -66,8 +66,9 @@ const GlValue GL_VALUES[] = {
      [](const GlValue& v) { glNormal3fv(v.start); }},
     {"colour", Q::FLOATS, GL_CURRENT_COLOR, 0, 4, {1.0f, 1.0f, 1.0f, 1.0f},
      [](const GlValue& v) { glColor4fv(v.start); }},
+    // glTexCoord2f sets the last two to 0 and 1, as they start.
     {"textureCoords", Q::FLOATS, GL_CURRENT_TEXTURE_COORDS, 0, 4, {0.0f, 0.0f, 0.0f, 1.0f},
-     [](const GlValue& v) { glTexCoord4fv(v.start); }},
+     [](const GlValue& v) { glTexCoord2f(v.start[0], v.start[1]); }},
     // Start-up sets the clear colour; the ticks change it (clearColour).
     {"clearColour", Q::FLOATS, GL_COLOR_CLEAR_VALUE, 0, 4,
      {INITIAL_CLEAR_COLOUR[0], INITIAL_CLEAR_COLOUR[1], INITIAL_CLEAR_COLOUR[2],
