@@ -1,8 +1,11 @@
 #include "player/player_clock.h"
 
+#include <algorithm>
+
 double PlayerClock::read(double framesSeconds, std::optional<double> musicSeconds) {
     if (musicSeconds) {
         offsetSeconds_ = *musicSeconds - framesSeconds;
     }
-    return framesSeconds + offsetSeconds_;
+    latestSeconds_ = std::max(latestSeconds_, framesSeconds + offsetSeconds_);
+    return latestSeconds_;
 }

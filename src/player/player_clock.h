@@ -4,7 +4,9 @@
 // process is stopped (Ctrl+Z) or the sound device stalls, where the music
 // doesn't; the moment is the frames' clock moved by how far the music stood
 // from it when last heard, so that it keeps to the music while the music
-// plays and goes on from there once the music is over. Pure arithmetic.
+// plays and goes on from there once the music is over. It never runs back
+// but for a seek: the music starts where the frame grid starts it, which the
+// frames of a live run may have passed a frame or two before. Pure arithmetic.
 #pragma once
 
 #include <optional>
@@ -16,8 +18,9 @@ public:
     // before the music starts and once it is over).
     double read(double framesSeconds, std::optional<double> musicSeconds);
     // After a seek, which puts the frames' clock on the moment it lands on.
-    void restart() { offsetSeconds_ = 0.0; }
+    void restart() { *this = PlayerClock(); }
 
 private:
     double offsetSeconds_ = 0.0; // the music's place less the frames' clock, when last heard
+    double latestSeconds_ = 0.0; // the latest moment read
 };
