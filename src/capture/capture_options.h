@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "show/show.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,8 @@ struct CaptureOptions {
     std::string dataDir;      // empty: the default data folder
     std::string outDir = "."; // relative output files land here
     int fps = platform::GRID_FRAMES_PER_SECOND; // frames per second of the virtual clock
-    int width = 1024;         // size of the pictures and the video
-    int height = 768;
+    int width = SHOW_WIDTH; // size of the pictures and the video
+    int height = SHOW_HEIGHT;
     int supersample = 1;          // drawn at this many times the size, then filtered down
     int samples = 1;              // samples a pixel of the multisample framebuffer; 1 none
     int64_t pngEvery = 0;         // every Nth frame as PNG; 0 none

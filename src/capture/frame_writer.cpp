@@ -11,7 +11,7 @@ FrameWriter::FrameWriter(const CaptureOptions& options, const OutputPlan& plan,
 
 bool FrameWriter::write(CapturedFrame& frame, std::string& error) {
     FrameTimes times;
-    double start = wallClockMs();
+    double start = platform::preciseMs();
     const uint8_t* pixels = frame.pixels.data();
     if (options_.supersample > 1) {
         shrunk_.resize(size_t(options_.width) * size_t(options_.height) * FRAME_PIXEL_BYTES);
@@ -19,19 +19,19 @@ bool FrameWriter::write(CapturedFrame& frame, std::string& error) {
         pixels = shrunk_.data();
     }
     frameToPicture(pixels, options_.width, options_.height, picture_);
-    times.convertMs = wallClockMs() - start;
+    times.convertMs = platform::preciseMs() - start;
     bool written = true;
     if (frame.png) {
-        start = wallClockMs();
+        start = platform::preciseMs();
         const std::string finalPath = plan_.stillPath(frame.number);
         const std::string path = staged_.stage(finalPath, error);
         written = !path.empty() && writePng(path, finalPath, picture_, error);
-        times.pngMs = wallClockMs() - start;
+        times.pngMs = platform::preciseMs() - start;
     }
     if (written && frame.mp4) {
-        start = wallClockMs();
+        start = platform::preciseMs();
         written = writeVideoFrame(frame, error);
-        times.pipeMs = wallClockMs() - start;
+        times.pipeMs = platform::preciseMs() - start;
     }
     times_.update(frame.number, [&times](FrameTimes& record) {
         record.convertMs = times.convertMs;

@@ -9,6 +9,7 @@
 #include "capture/stop_signals.h"
 
 #include "cli/cli.h"
+#include "music/music.h"
 
 #include <csignal>
 #include <cstdio>
@@ -42,7 +43,7 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
     const std::string& outDir = plan.outDir();
     ShowLengthHints hints;
     hints.fps = options.fps;
-    hints.musicSeconds = musicSeconds(dataDir).value_or(-1.0);
+    hints.musicSeconds = musicFileSeconds(dataDir + "/" + MUSIC_FILE).value_or(-1.0);
     hints.escapeAt = options.escapeAt;
     hints.frameLimit = options.frameLimit;
     hints.startFrame = frameAt(options.startSeconds);
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
     }
     // The drawing check sets the host's clock up, which --start's check then reads.
     for (const std::string& problem :
-         {drawingProblem(options), startOptionsProblem(options, musicSeconds(dataDir))}) {
+         {drawingProblem(options), startOptionsProblem(options, musicFileSeconds(dataDir + "/" + MUSIC_FILE))}) {
         if (!problem.empty()) {
             std::fprintf(stderr, "vyx-capture: %s\n", problem.c_str());
             return EXIT_BAD_OPTIONS;

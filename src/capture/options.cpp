@@ -121,26 +121,76 @@ std::string setPngTimes(const std::string& text, CaptureOptions& options) {
     return "";
 }
 
-// Every option, each with what it sets in `o`.
+// The option of an output's file, from its description.
+Option outputOption(const OutputDescription& output, CaptureOptions& o) {
+    return {output.options[0], "", "FILE", output.help, name(o.*output.file, "a file name")};
+}
+
+// Where --help's descriptions of the options begin.
+constexpr size_t HELP_COLUMN = 21;
+
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Every option, each with what it sets in `o`, in the order --help lists them.
 OptionTable optionTable(CaptureOptions& o) {
+    const CaptureOptions defaults;
     OptionTable table = {
-        {"--help", flagOption([&] { o.help = true; })},
-        {"-h", flagOption([&] { o.help = true; })},
-        {"--version", flagOption([&] { o.version = true; })},
-        {"--gpu", flagOption([&] { o.gpu = true; })},
-        {"--data", name(o.dataDir, "a folder")},
-        {"--out", name(o.outDir, "a folder")},
-        {"--fps", wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
-                              [&](int64_t v) { o.fps = int(v); })},
-        {"--size", valueOption([&](const std::string& text) { return setSize(text, o); })},
-        {"--supersample", wholeNumber(1, MAX_SUPERSAMPLE, "a whole number from 1 to 4",
-                                      [&](int64_t v) { o.supersample = int(v); })},
-        {"--samples", wholeNumber(1, MAX_SAMPLES, "a whole number from 1 to 64",
-                                  [&](int64_t v) { o.samples = int(v); })},
-        {"--smooth", flagOption([&] { o.samples = SMOOTH_SAMPLES; })},
-        {"--crf", wholeNumber(0, MAX_CRF, "a whole number from 0 to 51",
-                              [&](int64_t v) { o.crf = int(v); })},
-        {"--preset", valueOption([&](const std::string& text) -> std::string {
+        {"--data", "", "DIR", "folder with zove.ogg, the pictures, the font and the models",
+         name(o.dataDir, "a folder")},
+        {"--out", "", "DIR",
+         "folder for the output files, created if missing (by default the working folder)",
+         name(o.outDir, "a folder")},
+        {"--fps", "", "N",
+         "frames per second of the virtual clock, 1 to " + std::to_string(MAX_FPS) +
+             " (default " + std::to_string(defaults.fps) + ")",
+         wholeNumber(1, MAX_FPS, "a whole number from 1 to 1000",
+                     [&](int64_t v) { o.fps = int(v); })},
+        {"--size", "", "WxH",
+         "size of the pictures and the video, in even numbers from " +
+             sizeText(MIN_SIDE, MIN_SIDE) + " to " + sizeText(MAX_SIDE, MAX_SIDE) +
+             " (default " + sizeText(defaults.width, defaults.height) +
+             "); the show keeps its 4:3 shape, with black bars beside or above it",
+         valueOption([&](const std::string& text) { return setSize(text, o); })},
+        {"--supersample", "", "N",
+         "draw each frame at N times the size (1 to " + std::to_string(MAX_SUPERSAMPLE) +
+             "), N x N times the pixels, and filter it down: smooth edges and finer textures, "
+             "the slow reference",
+         wholeNumber(1, MAX_SUPERSAMPLE, "a whole number from 1 to 4",
+                     [&](int64_t v) { o.supersample = int(v); })},
+        {"--samples", "", "N",
+         "draw into a framebuffer of N samples a pixel, for smooth edges and lines; N is a "
+         "count the GL offers (llvmpipe: 1 or 4)",
+         wholeNumber(1, MAX_SAMPLES, "a whole number from 1 to 64",
+                     [&](int64_t v) { o.samples = int(v); })},
+        {"--smooth", "", "",
+         "the smooth picture for a video: --samples " + std::to_string(SMOOTH_SAMPLES),
+         flagOption([&] { o.samples = SMOOTH_SAMPLES; })},
+        {"--png-every", "", "N", "write every Nth frame as frame-NNNNNN.png (1: every frame)",
+         wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
+                     [&](int64_t v) { o.pngEvery = v; })},
+        {"--png-times", "", "T,...",
+         "write the first frame at or after each time (200, 3:20); when these stills are all "
+         "that is asked for, the capture stops after the last of them",
+         valueOption([&](const std::string& text) { return setPngTimes(text, o); })},
+    };
+    for (const OutputDescription& output : OUTPUTS) {
+        if (output.file != nullptr) {
+            table.push_back(outputOption(output, o));
+        }
+    }
+    const OptionTable rest = {
+        {"--crf", "", "N",
+         "the video's quality, 0 (lossless) to " + std::to_string(MAX_CRF) + " (default " +
+             std::to_string(defaults.crf) +
+             "): a higher number makes a smaller file of lower quality",
+         wholeNumber(0, MAX_CRF, "a whole number from 0 to 51",
+                     [&](int64_t v) { o.crf = int(v); })},
+        {"--preset", "", "NAME",
+         "x264's speed preset (default " + defaults.preset + "): " + presetList() +
+             "; slower ones make smaller files of the same quality, and take longer",
+         valueOption([&](const std::string& text) -> std::string {
              if (std::find(std::begin(X264_PRESETS), std::end(X264_PRESETS), text) ==
                  std::end(X264_PRESETS)) {
                  return "needs one of x264's presets (" + presetList() + "), not " + quoted(text);
@@ -148,15 +198,21 @@ OptionTable optionTable(CaptureOptions& o) {
              o.preset = text;
              return "";
          })},
-        {"--png-every", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
-                                    [&](int64_t v) { o.pngEvery = v; })},
-        {"--frames", wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
-                                 [&](int64_t v) { o.frameLimit = v; })},
-        {"--png-times", valueOption([&](const std::string& text) { return setPngTimes(text, o); })},
-        {"--start", valueOption([&](const std::string& text) {
+        {"--escape-at", "", "T", "press Escape at time T of the show (starts the fade-out)",
+         valueOption([&](const std::string& text) {
+             return parseTime(text, o.escapeAt) ? "" : notATime(text);
+         })},
+        {"--start", "", "T",
+         "begin at time T of the show (200, or 3:20), reached at once: the frames, sound and "
+         "trace are those of a capture of the whole show from that frame on, numbered as there",
+         valueOption([&](const std::string& text) {
              return parseTime(text, o.startSeconds) ? "" : notATime(text);
          })},
-        {"--duration", valueOption([&](const std::string& text) -> std::string {
+        {"--frames", "", "N", "stop after N frames even if the show has not ended",
+         wholeNumber(1, INT64_MAX, "a whole number of frames, 1 or more",
+                     [&](int64_t v) { o.frameLimit = v; })},
+        {"--duration", "", "D", "stop after D of show time (10, or 1:30): --frames in time",
+         valueOption([&](const std::string& text) -> std::string {
              double seconds = 0.0;
              if (!parseTime(text, seconds) || seconds <= 0.0) {
                  return std::string("needs a length of show time, more than 0 and up to a day, ") +
@@ -165,15 +221,14 @@ OptionTable optionTable(CaptureOptions& o) {
              o.durationSeconds = seconds;
              return "";
          })},
-        {"--escape-at", valueOption([&](const std::string& text) {
-             return parseTime(text, o.escapeAt) ? "" : notATime(text);
-         })},
+        {"--gpu", "", "",
+         "render on the machine's default GL device instead of Mesa's software renderer "
+         "(llvmpipe): faster with a GPU, but the frames are not bit-exact with other machines'",
+         flagOption([&] { o.gpu = true; })},
+        {"--help", "-h", "", "this text", flagOption([&] { o.help = true; })},
+        {"--version", "", "", "the version", flagOption([&] { o.version = true; })},
     };
-    for (const OutputDescription& output : OUTPUTS) {
-        if (output.file != nullptr) {
-            table.emplace(output.options[0], name(o.*output.file, "a file name"));
-        }
-    }
+    table.insert(table.end(), rest.begin(), rest.end());
     return table;
 }
 
@@ -204,13 +259,9 @@ std::string timesProblem(const CaptureOptions& options) {
     return "";
 }
 
-std::vector<std::string> optionNames() {
+std::vector<std::string> captureOptionNames() {
     CaptureOptions unused;
-    std::vector<std::string> names;
-    for (const auto& entry : optionTable(unused)) {
-        names.push_back(entry.first);
-    }
-    return names;
+    return optionNames(optionTable(unused));
 }
 
 std::string missingOutputMessage(const CaptureOptions& options) {
@@ -223,56 +274,13 @@ std::string missingOutputMessage(const CaptureOptions& options) {
 }
 
 std::string helpText(const std::string& installedDir) {
+    CaptureOptions unused;
     return "Usage: vyx-capture [options]\n"
            "Renders the vyx show headless, frame by frame on a virtual clock, and writes\n"
            "what it shows and plays to files. The same data and options give the same\n"
-           "files on every run.\n" +
-           dataFolderRule(installedDir) +
-           "\n"
-           "  --data DIR         folder with zove.ogg, the pictures, the font and the models\n"
-           "  --out DIR          folder for the output files, created if missing (default: .)\n"
-           "  --fps N            frames per second of the virtual clock (default " +
-           std::to_string(platform::GRID_FRAMES_PER_SECOND) +
-           ")\n"
-           "  --size WxH         size of the pictures and the video, in even numbers\n"
-           "                     (default 1024x768); the show keeps its 4:3 shape, with\n"
-           "                     black bars beside or above it\n"
-           "  --supersample N    draw each frame at N times the size (1 to 4), N x N times\n"
-           "                     the pixels, and filter it down: smooth edges and finer\n"
-           "                     textures, the slow reference\n"
-           "  --samples N        draw into a framebuffer of N samples a pixel, for smooth\n"
-           "                     edges and lines; N is a count the GL offers (llvmpipe: 1\n"
-           "                     or 4)\n"
-           "  --smooth           the smooth picture for a video: --samples 4\n"
-           "  --png-every N      write every Nth frame as frame-NNNNNN.png (1: every frame)\n"
-           "  --png-times T,...  write the first frame at or after each time (200, 3:20);\n"
-           "                     when these stills are all that is asked for, the capture\n"
-           "                     stops after the last of them\n"
-           "  --wav FILE         the sound exactly as the show produced it: 16-bit stereo\n"
-           "                     44100 Hz WAV\n"
-           "  --mp4 FILE         H.264 video with AAC sound, through the ffmpeg program\n"
-           "  --crf N            the video's quality, 0 (lossless) to 51 (default 18): a\n"
-           "                     higher number makes a smaller file of lower quality\n"
-           "  --preset NAME      x264's speed preset (default veryfast): ultrafast,\n"
-           "                     superfast, veryfast, faster, fast, medium, slow, slower,\n"
-           "                     veryslow or placebo; slower ones make smaller files of\n"
-           "                     the same quality, and take longer\n"
-           "  --trace FILE       the show's state as JSON lines: one per beat tick, one per frame\n"
-           "  --timings FILE     where the time went: the wall-clock milliseconds of each\n"
-           "                     stage for each frame, tab-separated (unlike the other\n"
-           "                     files, different on every run)\n"
-           "  --escape-at T      press Escape at time T of the show (starts the fade-out)\n"
-           "  --start T          begin at time T of the show (200, or 3:20), reached\n"
-           "                     at once: the frames, sound and trace are those of a\n"
-           "                     capture of the whole show from that frame on, numbered\n"
-           "                     as there\n"
-           "  --frames N         stop after N frames even if the show has not ended\n"
-           "  --duration D       stop after D of show time (10, or 1:30): --frames in time\n"
-           "  --gpu              render on the machine's default GL device instead of Mesa's\n"
-           "                     software renderer (llvmpipe): faster with a GPU, but the\n"
-           "                     frames are not bit-exact with other machines'\n"
-           "  --help, -h         this text\n"
-           "  --version          the version\n"
+           "files on every run. The whole show lasts until its picture has faded out\n"
+           "after the music.\n" +
+           dataFolderRule(installedDir) + "\n" + optionsHelp(optionTable(unused), HELP_COLUMN) +
            "\n"
            "At least one of " +
            outputOptionList(" and ") +
@@ -287,6 +295,8 @@ std::string helpText(const std::string& installedDir) {
            "complete up to there; a second one ends it at once. ffmpeg gets 30 s to take\n"
            "each piece of data before the capture gives up on it.\n"
            "\n"
-           "Exit status: 0 done, 1 the capture failed, 2 bad options, 130 or 143 stopped\n"
+           "Exit status: 0 done, 1 the capture failed, " +
+           std::to_string(EXIT_BAD_OPTIONS) +
+           " bad options, 130 or 143 stopped\n"
            "by SIGINT or SIGTERM.\n";
 }

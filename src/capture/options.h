@@ -23,7 +23,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 std::string timesProblem(const CaptureOptions& options);
 
 // Every option's name as the command line takes it ("--fps", "-h").
-std::vector<std::string> optionNames();
+std::vector<std::string> captureOptionNames();
 
 // Empty when the options ask for at least one output file; otherwise the
 // message that names the output options.

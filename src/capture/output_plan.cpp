@@ -23,12 +23,17 @@ std::string canonical(const std::string& path) {
 } // namespace
 
 const std::array<OutputDescription, 5> OUTPUTS = {{
-    {Output::WAV, {"--wav", nullptr}, &CaptureOptions::wavFile, false, Opening::AT_START},
-    {Output::MP4, {"--mp4", nullptr}, &CaptureOptions::mp4File, true, Opening::AT_FIRST_FRAME},
-    {Output::TRACE, {"--trace", nullptr}, &CaptureOptions::traceFile, false, Opening::AT_START},
+    {Output::WAV, {"--wav", nullptr}, &CaptureOptions::wavFile, false, Opening::AT_START,
+     "the sound exactly as the show produced it: 16-bit stereo 44100 Hz WAV"},
+    {Output::MP4, {"--mp4", nullptr}, &CaptureOptions::mp4File, true, Opening::AT_FIRST_FRAME,
+     "H.264 video with AAC sound, through the ffmpeg program"},
+    {Output::TRACE, {"--trace", nullptr}, &CaptureOptions::traceFile, false, Opening::AT_START,
+     "the show's state as JSON lines: one per beat tick, one per frame"},
     {Output::TIMINGS, {"--timings", nullptr}, &CaptureOptions::timingsFile, false,
-     Opening::AT_START},
-    {Output::STILLS, {"--png-every", "--png-times"}, nullptr, false, Opening::PER_STILL},
+     Opening::AT_START,
+     "where the time went: the wall-clock milliseconds of each stage for each frame, "
+     "tab-separated (unlike the other files, different on every run)"},
+    {Output::STILLS, {"--png-every", "--png-times"}, nullptr, false, Opening::PER_STILL, nullptr},
 }};
 
 bool asks(const CaptureOptions& options, const OutputDescription& output) {

@@ -30,6 +30,9 @@ struct OutputDescription {
     std::string CaptureOptions::*file;
     bool needsFfmpeg; // the ffmpeg program must be in PATH
     Opening opening;
+    // What its option writes, in --help's words; null for the stills, whose
+    // options are --help's own lines.
+    const char* help;
 };
 
 // Every output, in the order messages name them.

@@ -10,8 +10,6 @@
 #include "music/music.h"
 #include "platform/platform.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,25 +22,10 @@ constexpr double FADE_IN_TICK_SECONDS =
 constexpr double REDRAW_SECONDS = 0.25;
 
 double monotonicSeconds() {
-    return wallClockMs() / 1000.0;
+    return platform::preciseMs() / 1000.0;
 }
 
 } // namespace
-
-std::optional<double> musicSeconds(const std::string& dataDir) {
-    std::FILE* file = platform::openDataFile((dataDir + "/zove.ogg").c_str(), "rb");
-    OggVorbis_File decoder;
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    if (ov_open(file, &decoder, nullptr, 0) != 0) {
-        std::fclose(file); // on failure the decoder has not taken the file
-        return std::nullopt;
-    }
-    const double seconds = ov_time_total(&decoder, -1);
-    ov_clear(&decoder);
-    return seconds >= 0.0 ? seconds : -1.0;
-}
 
 int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs) {
     const double fps = double(hints.fps);

@@ -20,11 +20,6 @@ struct ShowLengthHints {
     int64_t startFrame = 0;     // the frame the capture starts at (--start)
 };
 
-// The music's length in seconds, read from `dataDir`'s zove.ogg; negative
-// when its decoder can't tell; nothing when it can't be read as Ogg Vorbis
-// (the show reports that itself).
-std::optional<double> musicSeconds(const std::string& dataDir);
-
 // The frame at which the show should end, given where the music started
 // (`audioStartMs`, negative while it hasn't); -1 when it can't be told.
 int64_t estimateLastFrame(const ShowLengthHints& hints, double audioStartMs);

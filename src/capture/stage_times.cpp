@@ -5,13 +5,6 @@
 #include <algorithm>
 
 #include <cstdio>
-#include <ctime>
-
-double wallClockMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) * 1e-6;
-}
 
 bool StageTimes::open(const std::string& path, const std::string& name, std::string& error) {
     return file_.open(path, name, error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/output_file.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,10 +22,6 @@ struct FrameTimes {
     double pngMs = 0.0;      // PNG encoding and writing
     double pipeMs = 0.0;     // handing sound and picture to ffmpeg, its waits included
 };
-
-// Milliseconds on the wall clock (monotonic) from an arbitrary start: what
-// every stage is measured with.
-double wallClockMs();
 
 class StageTimes {
 public:

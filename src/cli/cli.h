@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +16,9 @@
 // options; "--name value" or "--name=value" for an option that needs a value,
 // only "--name=value" for one whose value may be left out; a later repeat of
 // an option replaces the earlier one; and one message for the first mistake,
-// naming the option and the word it could not use.
+// naming the option and the word it could not use. The same table writes
+// the options' part of --help, so that no option goes without its line and
+// no limit is written twice.
 enum class OptionValue { NONE, OPTIONAL, REQUIRED };
 struct OptionRule {
     OptionValue value = OptionValue::NONE;
@@ -25,7 +26,14 @@ struct OptionRule {
     // what is wrong with the value, which the message puts after the name.
     std::function<std::string(const std::optional<std::string>& value)> apply;
 };
-using OptionTable = std::map<std::string, OptionRule>;
+struct Option {
+    std::string name;      // "--volume"
+    std::string alias;     // another name for the same option ("-h"); "" none
+    std::string valueName; // what --help calls its value ("N", "FILE"); "" for none
+    std::string help;      // what it does, in --help's words, limits and defaults included
+    OptionRule rule;
+};
+using OptionTable = std::vector<Option>;
 // An option without a value, which runs `set`.
 OptionRule flagOption(std::function<void()> set);
 // An option that needs a value, given to `set` as it was written.
@@ -33,6 +41,14 @@ OptionRule valueOption(std::function<std::string(const std::string& value)> set)
 // Applies each argument's rule in order; returns the first mistake's message,
 // or "" when every argument was used.
 std::string applyOptions(const std::vector<std::string>& args, const OptionTable& table);
+// The table's options as --help lists them, in the table's order: each with
+// its alias and its value's name, then what it does, wrapped to 79 columns
+// from `column` on (on the next line when the names reach that far).
+std::string optionsHelp(const OptionTable& table, size_t column);
+// Every name and alias of the table's options.
+std::vector<std::string> optionNames(const OptionTable& table);
+// "from LOW to HIGH", as messages and --help give a range of whole numbers.
+std::string rangeText(int64_t low, int64_t high);
 
 // `text` as a whole number, every character of it; false for anything else.
 bool parseWholeNumber(const std::string& text, int64_t& value);
@@ -65,6 +81,8 @@ ParsedShowOptions parseShowOptions(const std::vector<std::string>& args);
 // What --help prints; it names `installedDir`, the data installed with the
 // program ("" for none).
 std::string showHelpText(const std::string& installedDir);
+// Every name and alias of vyx's options.
+std::vector<std::string> showOptionNames();
 // What --version prints for `program` (vyx, vyx-capture): its name and the
 // show's version, on one line.
 std::string versionText(const std::string& program);

@@ -20,20 +20,57 @@ OptionRule valueOption(std::function<std::string(const std::string& value)> set)
             [set](const std::optional<std::string>& value) { return set(*value); }};
 }
 
+namespace {
+
+const Option* findOption(const OptionTable& table, const std::string& name) {
+    for (const Option& option : table) {
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// `text` broken into lines of at most `width` columns after `indent` spaces
+// (the first line's already written up to there); each line ends with "\n".
+std::string wrapped(const std::string& text, size_t indent, size_t width) {
+    std::string out;
+    size_t lineLength = indent;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (lineLength > indent && lineLength + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            lineLength = indent;
+        }
+        if (lineLength > indent) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        at = end + 1;
+    }
+    return out + "\n";
+}
+
+} // namespace
+
 std::string applyOptions(const std::vector<std::string>& args, const OptionTable& table) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto rule = table.find(name);
-        if (rule == table.end()) {
+        const Option* option = findOption(table, name);
+        if (option == nullptr) {
             if (arg.rfind("-", 0) == 0) {
                 return "unknown option " + quoted(name);
             }
-            const auto previous = i > 0 ? table.find(args[i - 1]) : table.end();
-            if (previous != table.end() && previous->second.value == OptionValue::OPTIONAL) {
-                return "unexpected argument " + quoted(arg) + ": a value of " + previous->first +
-                       " follows '=', as in " + previous->first + "=" + arg;
+            const Option* previous = i > 0 ? findOption(table, args[i - 1]) : nullptr;
+            if (previous != nullptr && previous->rule.value == OptionValue::OPTIONAL) {
+                return "unexpected argument " + quoted(arg) + ": a value of " + previous->name +
+                       " follows '=', as in " + previous->name + "=" + arg;
             }
             return "unexpected argument " + quoted(arg);
         }
@@ -41,7 +78,7 @@ std::string applyOptions(const std::vector<std::string>& args, const OptionTable
         if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         }
-        switch (rule->second.value) {
+        switch (option->rule.value) {
         case OptionValue::NONE:
             if (value) {
                 return name + " takes no value";
@@ -58,12 +95,51 @@ std::string applyOptions(const std::vector<std::string>& args, const OptionTable
             }
             break;
         }
-        const std::string problem = rule->second.apply(value);
+        const std::string problem = option->rule.apply(value);
         if (!problem.empty()) {
             return name + " " + problem;
         }
     }
     return "";
+}
+
+std::string optionsHelp(const OptionTable& table, size_t column) {
+    constexpr size_t WIDTH = 79;
+    std::string help;
+    for (const Option& option : table) {
+        std::string names = "  " + option.name;
+        if (option.rule.value == OptionValue::OPTIONAL) {
+            names += "[=" + option.valueName + "]";
+        } else if (!option.valueName.empty()) {
+            names += " " + option.valueName;
+        }
+        if (!option.alias.empty()) {
+            names += ", " + option.alias;
+        }
+        help += names;
+        if (names.size() + 2 > column) {
+            help += "\n" + std::string(column, ' ');
+        } else {
+            help += std::string(column - names.size(), ' ');
+        }
+        help += wrapped(option.help, column, WIDTH);
+    }
+    return help;
+}
+
+std::vector<std::string> optionNames(const OptionTable& table) {
+    std::vector<std::string> names;
+    for (const Option& option : table) {
+        names.push_back(option.name);
+        if (!option.alias.empty()) {
+            names.push_back(option.alias);
+        }
+    }
+    return names;
+}
+
+std::string rangeText(int64_t low, int64_t high) {
+    return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
 bool parseWholeNumber(const std::string& text, int64_t& value) {

@@ -2,6 +2,8 @@
 // in any folder the two programs play and capture the same show.
 #include "cli/cli.h"
 
+#include "music/music.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* MUSIC_FILE = "zove.ogg";
 
 bool holdsMusic(const fs::path& dir) {
     std::error_code error;

@@ -36,8 +36,39 @@ void scaleSamples(uint8_t* buffer, int sampleCount, float level) {
 
 } // namespace
 
+namespace {
+
+// The PCM bytes a decoder's stream holds; negative when it can't tell.
+int64_t pcmBytes(OggVorbis_File& decoder) {
+    const ogg_int64_t frames = ov_pcm_total(&decoder, -1);
+    return frames < 0 ? -1 : int64_t(frames) * platform::AUDIO_FRAME_BYTES;
+}
+
+double secondsOf(int64_t bytes) {
+    return bytes < 0 ? -1.0 : double(bytes) / double(platform::AUDIO_BYTES_PER_SECOND);
+}
+
+} // namespace
+
+double musicSeconds(const MusicStream& stream) { return secondsOf(stream.length); }
+
+std::optional<double> musicFileSeconds(const std::string& path) {
+    std::FILE* file = platform::openDataFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    OggVorbis_File decoder;
+    if (ov_open(file, &decoder, nullptr, 0) != 0) {
+        std::fclose(file); // on failure the decoder has not taken the file
+        return std::nullopt;
+    }
+    const double seconds = secondsOf(pcmBytes(decoder));
+    ov_clear(&decoder);
+    return seconds;
+}
+
 bool openMusic(MusicStream& stream) {
-    std::FILE* file = platform::openDataFile("zove.ogg", "rb");
+    std::FILE* file = platform::openDataFile(MUSIC_FILE, "rb");
     if (file == nullptr) {
         std::printf("\nERROR opening ogg file");
         return false;
@@ -48,8 +79,7 @@ bool openMusic(MusicStream& stream) {
         return false;
     }
     stream.open = true;
-    const ogg_int64_t frames = ov_pcm_total(&stream.decoder, -1);
-    stream.length = frames < 0 ? -1 : int64_t(frames) * platform::AUDIO_FRAME_BYTES;
+    stream.length = pcmBytes(stream.decoder);
     return true;
 }
 

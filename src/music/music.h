@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // Change of musicLevel per frame during a fade; fades count frames, not time.
 constexpr float FADE_STEP = 0.005f;
@@ -64,10 +66,20 @@ struct MusicPosition {
     int64_t delivered = 0;
 };
 
+// The music's file, in the data folder.
+constexpr const char* MUSIC_FILE = "zove.ogg";
+
 // Opens "zove.ogg" and its decoder. False after "\nERROR opening ogg file"
 // (missing, unreadable, or not a regular file) or "\nERROR ov_open()\n" (not
 // Ogg Vorbis, or its headers can't be read) on standard output.
 bool openMusic(MusicStream& stream);
+// The length of `stream`'s music in seconds of the show's audio format;
+// negative when its decoder can't tell.
+double musicSeconds(const MusicStream& stream);
+// The same of the music file at `path`, read on its own decoder without a
+// message: none when it can't be read as Ogg Vorbis (the show reports that
+// when it opens it).
+std::optional<double> musicFileSeconds(const std::string& path);
 // Opens the audio device paused with fillAudio and the stream as its user
 // data. False after "ERROR - Couldn't open audio (%s)\n" on standard error.
 bool openAudioDevice(MusicStream& stream);

@@ -155,7 +155,7 @@ FrameRequest applyControls(const platform::Input& input) {
     }
     if (input.volumeSteps != 0) {
         controls.player.volume =
-            std::clamp(controls.player.volume + input.volumeSteps * VOLUME_STEP, 0, 100);
+            std::clamp(controls.player.volume + input.volumeSteps * VOLUME_STEP, 0, MAX_VOLUME);
         controls.player.muted = false;
         applyVolume();
         showOverlay(true);

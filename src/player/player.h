@@ -22,11 +22,14 @@
 // follows the frame times where the picture is larger than the show's size.
 constexpr double RENDER_SCALE_AUTO = 0.0;
 
+// The sound's level at its fullest, in percent of the show's own.
+constexpr int MAX_VOLUME = 100;
+
 // How the viewer's player starts: the sound's level, whether the show plays
 // again from the start once its music is over, where its pictures go, the
 // render scale and the frame-time log.
 struct PlayerSettings {
-    int volume = 100; // percent of the show's sound the device plays, 0 to 100
+    int volume = MAX_VOLUME; // percent of the show's sound the device plays, 0 to MAX_VOLUME
     bool muted = false;
     bool loop = false;
     std::string pictureDir = "."; // where screenshots go: the folder the viewer started in

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Sizes in pixels of a 768-pixel-high picture, scaled with the picture.
+// Sizes in pixels of a picture of the show's own height, scaled with the picture.
 constexpr float GLYPH_HALF = 13.0f; // half a glyph's square
 constexpr float MARGIN = 24.0f;
 constexpr float PADDING = 10.0f;
@@ -121,7 +121,7 @@ void quad(float x0, float y0, float x1, float y1) {
 void drawPlayerOverlay(const PlayerOverlay& overlay, const PixelRect& picture, int windowWidth,
                        int windowHeight) {
     Pen pen;
-    pen.scale = float(picture.height) / 768.0f;
+    pen.scale = float(picture.height) / float(SHOW_HEIGHT);
     pen.x = float(picture.x) + (MARGIN + PADDING) * pen.scale;
     pen.y = float(picture.y) + (MARGIN + PADDING + GLYPH_HALF) * pen.scale;
     const Line line = layOut(overlay, pen);

@@ -49,9 +49,7 @@ bool loadModels() {
 // Whether the show can start at `startSeconds` with its music; false after a
 // message when it can't, a mistake in the options.
 bool startWithinMusic(const MusicStream& music, double startSeconds, int& status) {
-    const double musicSeconds =
-        music.length < 0 ? -1.0 : double(music.length) / double(platform::AUDIO_BYTES_PER_SECOND);
-    const std::string problem = startProblem(startSeconds, musicSeconds);
+    const std::string problem = startProblem(startSeconds, musicSeconds(music));
     if (problem.empty()) {
         return true;
     }

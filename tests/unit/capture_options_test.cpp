@@ -314,7 +314,7 @@ TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
 
 TEST(CaptureOptions, HelpNamesEveryOption) {
     const std::string help = helpText("");
-    const std::vector<std::string> names = optionNames();
+    const std::vector<std::string> names = captureOptionNames();
     // Every name that parses, so that an option added without its help line shows here.
     for (const char* option :
          {"--data", "--size", "--supersample", "--wav", "--timings", "-h", "--version"}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,15 +111,56 @@ TEST(ShowOptions, EachMistakeIsNamedWithTheWordItCouldNotUse) {
 
 TEST(ShowOptions, HelpNamesEveryOptionAndVersionIsOneLine) {
     const std::string help = showHelpText("");
-    for (const char* option :
-         {"--window[=WxH]", "--desktop", "--data DIR", "--help", "--version"}) {
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::vector<std::string> names = showOptionNames();
+    for (const char* option : {"--window", "--render-scale", "--data", "-h", "--version"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
+    }
+    // Every name that parses, so that an option added without its help line shows here.
+    for (const std::string& option : names) {
+        // As a word of its own, with its value or alias after it.
+        const bool named = help.find("  " + option + " ") != std::string::npos ||
+                           help.find("  " + option + "[") != std::string::npos ||
+                           help.find("  " + option + ",") != std::string::npos ||
+                           help.find(", " + option + " ") != std::string::npos;
+        EXPECT_TRUE(named) << option << " has no line in the help";
+        EXPECT_EQ(parseShowOptions({option}).error.find("unknown option"), std::string::npos)
+            << option;
     }
     for (const std::string program : {"vyx", "vyx-capture"}) {
         const std::string version = versionText(program);
         EXPECT_EQ(version.rfind(program + " ", 0), 0u) << version;
         EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
     }
+}
+
+// The options' part of --help from a table: each option with its value's
+// name (in brackets when it may be left out) and its alias, its text from
+// the column on, wrapped before the 80th column, and on a line of its own
+// after names that reach the column.
+TEST(ShowOptions, OptionsHelpListsEachOptionWithItsValueAndWrapsItsText) {
+    const OptionRule flag = flagOption([] {});
+    const OptionRule value = valueOption([](const std::string&) { return std::string(); });
+    const OptionTable table = {
+        {"--size", "", "WxH", "a size", value},
+        {"--window", "", "WxH", "a window", {OptionValue::OPTIONAL, flag.apply}},
+        {"--help", "-h", "", "this text", flag},
+        {"--a-very-long-option", "", "VALUE", "goes below", value},
+        {"--wrap", "", "",
+         "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+         "fifteen sixteen seventeen",
+         flag},
+    };
+    const std::string indent(16, ' ');
+    EXPECT_EQ(optionsHelp(table, 16),
+              "  --size WxH    a size\n"
+              "  --window[=WxH]\n" + indent + "a window\n"
+              "  --help, -h    this text\n"
+              "  --a-very-long-option VALUE\n" + indent + "goes below\n"
+              "  --wrap        one two three four five six seven eight nine ten eleven twelve\n" +
+                  indent + "thirteen fourteen fifteen sixteen seventeen\n");
+    EXPECT_EQ(optionNames(table),
+              (std::vector<std::string>{"--size", "--window", "--help", "-h",
+                                        "--a-very-long-option", "--wrap"}));
 }
 
 // The rule for the data folder, in the words vyx-capture's help uses too,
