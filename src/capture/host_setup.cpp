@@ -9,7 +9,11 @@ platform::headless::Settings hostSettings(const CaptureOptions& options) {
     settings.supersample = options.supersample;
     settings.samples = options.samples;
     if (options.escapeAt >= 0.0) {
-        settings.escapeAtFrame = firstFrameAtOrAfter(options.escapeAt, options.fps);
+        platform::Input escape;
+        escape.escape = true;
+        // The host's first poll is in the frame the capture starts at.
+        const int64_t startFrame = platform::fixedClockFrameAt(options.startSeconds, options.fps);
+        settings.script = {{firstFrameAtOrAfter(options.escapeAt, options.fps) - startFrame, escape}};
     }
     return settings;
 }

@@ -9,6 +9,7 @@
 // and fixed_clock_audio.h is the audio device of the hosts without a sound card.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -105,6 +106,8 @@ struct Input {
     bool toggleFullScreen = false; // f
     bool toggleMute = false;       // m
     int volumeSteps = 0;           // '0' presses less '9' presses
+    bool redraw = false;           // the window's picture was lost (uncovered, or changed)
+    bool operator==(const Input&) const = default;
 };
 // The keys every host reads into Input, as a video player's, with what each
 // asks the show for: the one list --help, the manual page, the README and the
@@ -128,6 +131,13 @@ constexpr KeyHelp KEY_HELP[] = {
 
 // Reads the keyboard state without dispatching any other window event.
 Input pollInput();
+// Waits until the viewer does something or the window needs its picture
+// again (what the next pollInput reads), or `timeoutMs` have passed; for a
+// show with nothing to draw, so that it takes no time of the machine's.
+// A host whose page paces the frames itself returns at once.
+void awaitInput(uint32_t timeoutMs);
+// awaitInput's timeout when nothing is due: until the viewer does something.
+constexpr uint32_t UNTIL_INPUT = UINT32_MAX;
 
 // Opens a data file of the show (the music, a picture, the font, a model) for
 // reading, `mode` as for fopen. Null, as when the file is missing, when it is
@@ -172,6 +182,10 @@ constexpr double fixedClockFrameMs(int64_t frame, double framesPerSecond) {
 }
 constexpr uint32_t fixedClockMs(int64_t frame, double framesPerSecond) {
     return uint32_t(uint64_t(fixedClockFrameMs(frame, framesPerSecond)) & 0xFFFFFFFFu);
+}
+// The frame of such a clock nearest to `seconds`; 0 before 0.
+inline int64_t fixedClockFrameAt(double seconds, double framesPerSecond) {
+    return seconds <= 0.0 ? 0 : std::llround(seconds * framesPerSecond);
 }
 
 // Frames a second of the host's fixed frame clock, one frame per swap (the

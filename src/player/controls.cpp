@@ -230,6 +230,11 @@ bool playerOverlay(PlayerOverlay& overlay) {
     return true;
 }
 
+uint32_t overlayLeftMs() {
+    const uint32_t shown = platform::milliseconds() - controls.overlayFromMs;
+    return shown < OVERLAY_MS ? OVERLAY_MS - shown : 0;
+}
+
 bool loopShow() {
     if (!controls.player.loop || !showFinished || !musicAtEnd || controls.endAsked) {
         return false;

@@ -37,6 +37,8 @@ bool showPaused();
 double momentOnShow();
 // The overlay to draw over this frame; false while none is due.
 bool playerOverlay(PlayerOverlay& overlay);
+// How long the overlay on show has left, in milliseconds.
+uint32_t overlayLeftMs();
 // The player's settings as the show was started with them.
 const PlayerSettings& playerSettings();
 // When the show has finished with its music over and --loop asked for it,

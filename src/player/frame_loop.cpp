@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct Loop {
     FrameTimes times;
     int64_t presented = 0;
     double lastPresentMs = -1.0;
+    // What the window shows since the last frame presented: the held picture,
+    // and the overlay over it or not. A paused show draws again only when
+    // that would change.
+    bool heldOnScreen = false;
+    bool overlayOnScreen = false;
 };
 Loop loop;
 
@@ -101,12 +107,14 @@ void saveScreenshot(const std::string& dir) {
     moment.replace(moment.find(':'), 1, "m");
     const std::string name = "vyx-" + moment + "s.png";
     const int width = windowWidth(), height = windowHeight();
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    const size_t pixels = size_t(width) * size_t(height);
+    // RGBA, the one format every GL reads back (WebGL offers no other).
+    std::vector<uint8_t> rgba(pixels * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint8_t> rgb(pixels * 3);
+    for (size_t pixel = 0; pixel < pixels; ++pixel) {
+        std::copy_n(&rgba[pixel * 4], 3, &rgb[pixel * 3]);
+    }
     std::string error;
     if (platform::savePicture(dir, name, width, height, rgb, error)) {
         std::printf("vyx: saved %s\n", name.c_str());
@@ -130,6 +138,15 @@ bool frame() {
         return false;
     }
     chooseScale();
+    PlayerOverlay overlay;
+    const bool overlaid = !reportPosition() && playerOverlay(overlay);
+    // Paused, with nothing asked for and the window as it was: nothing is
+    // drawn until the viewer does something or the overlay is over.
+    if (request.plan == FramePlan::HOLD && loop.heldOnScreen && input == platform::Input{} &&
+        overlaid == loop.overlayOnScreen) {
+        platform::awaitInput(overlaid ? overlayLeftMs() : platform::UNTIL_INPUT);
+        return true;
+    }
     const bool played = request.plan == FramePlan::PLAY || request.plan == FramePlan::PLAY_HOLD;
     // A picture to hold or to save is drawn whole: the frame's budget no
     // longer matters.
@@ -146,8 +163,7 @@ bool frame() {
     if (request.screenshot) {
         saveScreenshot(playerSettings().pictureDir);
     }
-    PlayerOverlay overlay;
-    if (!reportPosition() && playerOverlay(overlay)) {
+    if (overlaid) {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }
@@ -165,6 +181,8 @@ bool frame() {
     }
     ++loop.presented;
     loop.lastPresentMs = presentedMs;
+    loop.heldOnScreen = request.plan != FramePlan::PLAY;
+    loop.overlayOnScreen = overlaid;
     if (played) {
         framePresented();
     }

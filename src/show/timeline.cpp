@@ -16,9 +16,7 @@ double gridFrameRate() {
     return fixed > 0.0 ? fixed : double(platform::GRID_FRAMES_PER_SECOND);
 }
 
-int64_t frameAt(double seconds) {
-    return seconds <= 0.0 ? 0 : std::llround(seconds * gridFrameRate());
-}
+int64_t frameAt(double seconds) { return platform::fixedClockFrameAt(seconds, gridFrameRate()); }
 
 double gridFrameMs(int64_t frame) { return platform::fixedClockFrameMs(frame, gridFrameRate()); }
 

@@ -18,14 +18,21 @@ TEST(HostSetup, TheOptionsSetTheClockTheRendererTheLinesAndTheEscape) {
     EXPECT_EQ(plain.framesPerSecond, 60.0);
     EXPECT_TRUE(plain.softwareRendering);
     EXPECT_EQ(plain.supersample, 1);
-    EXPECT_EQ(plain.escapeAtFrame, -1);
+    EXPECT_TRUE(plain.script.empty());
     // Escape at 2.5 s of a 24 fps clock is frame 60.
     const platform::headless::Settings chosen =
         hostSettings(parsed({"--fps", "24", "--gpu", "--supersample", "3", "--escape-at", "2.5"}));
     EXPECT_EQ(chosen.framesPerSecond, 24.0);
     EXPECT_FALSE(chosen.softwareRendering);
     EXPECT_EQ(chosen.supersample, 3);
-    EXPECT_EQ(chosen.escapeAtFrame, 60);
+    ASSERT_EQ(chosen.script.size(), 1u);
+    EXPECT_EQ(chosen.script[0].poll, 60);
+    EXPECT_TRUE(chosen.script[0].input.escape);
+    // From 2 s, frame 48, the capture's first: Escape at its 12th poll.
+    const platform::headless::Settings later =
+        hostSettings(parsed({"--fps", "24", "--start", "2", "--escape-at", "2.5"}));
+    ASSERT_EQ(later.script.size(), 1u);
+    EXPECT_EQ(later.script[0].poll, 12);
 }
 
 TEST(HostSetup, FramesTheGlCanDrawPassAndOthersAreNamedWithTheirSize) {

@@ -8,8 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform::headless {
+
+// What the viewer asks for at one poll.
+struct ScriptedInput {
+    int64_t poll;
+    Input input;
+};
 
 // Receives every audio buffer the callback filled, with the virtual time in
 // milliseconds at which the device plays it.
@@ -20,8 +27,11 @@ struct Settings {
     // Mesa's software renderer (llvmpipe), so that frames are the same on every
     // machine; false takes the machine's default GL device, a GPU if it has one.
     bool softwareRendering = true;
-    int64_t escapeAtFrame = -1;      // the Escape key is pressed at this swap count; -1 never
-    AudioSink audioSink;             // may be empty
+    // The viewer's input, poll by poll: the host's polls are counted from 0,
+    // one a frame, and one each time a paused show waits (a frame's period of
+    // the virtual clock at most, so that a script can reach any moment).
+    std::vector<ScriptedInput> script; // in the order of their polls
+    AudioSink audioSink;               // may be empty
     // Pixels of the surface to one pixel of the picture made from it (a
     // supersampled capture): lines are drawn this many pixels wide, so that
     // they keep their weight once the picture is filtered down.
@@ -46,6 +56,8 @@ void configure(const Settings& settings);
 bool canDraw(int width, int height);
 // Swaps so far: the number of frames presented.
 int64_t frameCount();
+// Polls so far.
+int64_t pollCount();
 // Virtual time of the next frame, in milliseconds (not wrapped).
 double virtualMs();
 // Virtual time at which the audio device was unpaused; negative while paused.

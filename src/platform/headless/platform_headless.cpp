@@ -13,6 +13,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,8 @@ struct Host {
     FixedClockAudio audio;
     int64_t frames = 0;
     double waitedMs = 0.0;
-    bool escapeReported = false;
+    int64_t polls = 0;
+    size_t nextScripted = 0; // the script's next entry
     char error[128] = "";
 };
 
@@ -217,12 +219,17 @@ void swapBuffers() {
 
 Input pollInput() {
     Input input;
-    if (!host.escapeReported && host.settings.escapeAtFrame >= 0 &&
-        host.frames >= host.settings.escapeAtFrame) {
-        host.escapeReported = true;
-        input.escape = true;
+    const std::vector<headless::ScriptedInput>& script = host.settings.script;
+    if (host.nextScripted < script.size() && script[host.nextScripted].poll <= host.polls) {
+        input = script[host.nextScripted++].input;
     }
+    ++host.polls;
     return input;
+}
+
+void awaitInput(uint32_t timeoutMs) {
+    const double framePeriodMs = 1000.0 / host.settings.framesPerSecond;
+    host.waitedMs += std::min(double(timeoutMs), framePeriodMs);
 }
 
 // Waits add whole milliseconds to the frames' clock.
@@ -256,7 +263,11 @@ void runFrames(bool (*frame)(), void (*finish)()) {
 
 namespace headless {
 
-void configure(const Settings& settings) { host.settings = settings; }
+void configure(const Settings& settings) {
+    host.settings = settings;
+    host.polls = 0;
+    host.nextScripted = 0;
+}
 
 bool canDraw(int width, int height) {
     bool drawable = openWindow(width, height, 24, WindowMode::FULL_SCREEN);
@@ -274,6 +285,7 @@ bool canDraw(int width, int height) {
     return drawable;
 }
 int64_t frameCount() { return host.frames; }
+int64_t pollCount() { return host.polls; }
 double virtualMs() {
     return fixedClockFrameMs(host.frames, host.settings.framesPerSecond) + host.waitedMs;
 }

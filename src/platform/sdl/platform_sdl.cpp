@@ -6,6 +6,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -192,6 +193,25 @@ Input pollInput() {
         input.escape = true;
     }
     return input;
+}
+
+void awaitInput(uint32_t timeoutMs) {
+    // SDL 1.2 has no wait with a timeout; its own SDL_WaitEvent looks every
+    // 10 ms too.
+    constexpr uint32_t LOOK_MS = 10;
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
+            return;
+        }
+        const uint32_t waited = SDL_GetTicks() - start;
+        if (waited >= timeoutMs) {
+            return;
+        }
+        SDL_Delay(std::min(LOOK_MS, timeoutMs - waited));
+    }
 }
 
 uint32_t milliseconds() { return SDL_GetTicks(); }

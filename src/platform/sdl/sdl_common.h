@@ -59,8 +59,9 @@ inline void scaleToVolume(uint8_t* buffer, int len, int percent) {
 }
 
 // Drains SDL's event queue into `input`, so that it never fills up and drops a
-// key press: key presses as readKey reads them, nothing else of any event.
-// Returns the quit requests seen, which each host takes its own way.
+// key press: key presses as readKey reads them, and a window uncovered,
+// nothing else of any event. Returns the quit requests seen, which each host
+// takes its own way.
 inline int readEvents(platform::Input& input) {
     int quitRequests = 0;
     SDL_Event event;
@@ -69,6 +70,8 @@ inline int readEvents(platform::Input& input) {
             readKey(event.key.keysym.sym, input);
         } else if (event.type == SDL_QUIT) {
             ++quitRequests;
+        } else if (event.type == SDL_VIDEOEXPOSE) {
+            input.redraw = true;
         }
     }
     return quitRequests;

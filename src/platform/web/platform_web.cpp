@@ -227,6 +227,9 @@ Input pollInput() {
     return input;
 }
 
+// The page's animation frames pace the show, idle or not.
+void awaitInput(uint32_t) {}
+
 uint32_t milliseconds() {
     return fixedClockFrames > 0 ? fixedClockMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND)
                                 : SDL_GetTicks();
