@@ -30,6 +30,9 @@ struct Controls {
     bool overlay = false;     // shown since overlayFromMs
     bool overlayVolume = false;
     uint32_t overlayFromMs = 0;
+    // The host's millisecond count at which the frame after the held one
+    // would have begun: what the clocks go on from when the show does.
+    uint32_t pausedAtMs = 0;
     PlayerClock clock;
 };
 Controls controls;
@@ -67,7 +70,8 @@ void resumeShow() {
     controls.paused = false;
     controls.heldFrame = -1;
     holdSound(false);
-    resumeClocks();
+    // The pause is no part of any frame's length, nor of the frames' time.
+    shiftClocks(platform::milliseconds() - controls.pausedAtMs);
 }
 
 // Switches between full screen at the desktop's own size and a framed window
@@ -101,6 +105,7 @@ bool holdGridFrame(int64_t frame) {
         return false;
     }
     controls.heldFrame = reached - 1;
+    controls.pausedAtMs = platform::milliseconds();
     return true;
 }
 
@@ -174,7 +179,9 @@ FrameRequest applyControls(const platform::Input& input) {
         if (controls.paused) {
             resumeShow();
         } else {
-            pauseShow();
+            // The sound stops once the frame the pause holds is presented
+            // (holdPausedSound), so that picture and sound stop together.
+            controls.paused = true;
             controls.heldFrame = -1;
             pausing = true;
         }
@@ -228,6 +235,13 @@ bool playerOverlay(PlayerOverlay& overlay) {
     overlay.volume = controls.player.volume;
     overlay.muted = controls.player.muted;
     return true;
+}
+
+void holdPausedSound() {
+    if (controls.paused) {
+        holdSound(true);
+        controls.pausedAtMs = platform::milliseconds();
+    }
 }
 
 uint32_t overlayLeftMs() {

@@ -37,6 +37,9 @@ bool showPaused();
 double momentOnShow();
 // The overlay to draw over this frame; false while none is due.
 bool playerOverlay(PlayerOverlay& overlay);
+// After the frame a pause holds has been presented: its sound stops, and
+// the frames' clocks will go on from here when the show does.
+void holdPausedSound();
 // How long the overlay on show has left, in milliseconds.
 uint32_t overlayLeftMs();
 // The player's settings as the show was started with them.

@@ -174,6 +174,9 @@ bool frame() {
         loop.scale.frameTook(doneMs - startMs, scale < 1.0 ? doneMs - loop.stretchBeganMs : 0.0);
     }
     platform::swapBuffers();
+    if (request.plan == FramePlan::PLAY_HOLD) {
+        holdPausedSound();
+    }
     const double presentedMs = platform::preciseMs();
     if (!playerSettings().frameTimesFile.empty()) {
         loop.times.note(loop.presented, momentOnShow(),

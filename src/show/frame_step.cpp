@@ -48,10 +48,9 @@ void framePresented() {
 
 void playFrame() { stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks()); }
 
-void resumeClocks() {
-    const uint32_t now = platform::milliseconds();
-    speedMeter.restart(now);
-    position.clockMs = now;
+void shiftClocks(uint32_t ms) {
+    speedMeter.windowStart += ms;
+    position.clockMs += ms;
 }
 
 double framesSeconds() { return position.showMs / 1000.0; }

@@ -115,8 +115,10 @@ std::string formatShowTime(double seconds, int decimals = 2);
 // --- Playing ----------------------------------------------------------------
 // Draws and moves one frame of the show at the host's millisecond count.
 void playFrame();
-// After a pause: the pause is no part of any frame's length, nor of the frames' time.
-void resumeClocks();
+// Moves the frames' clocks on by `ms` of the host's millisecond count that
+// are no part of the show: a pause, or a seek's replay. The next frame then
+// goes on as the frame after the last one would have.
+void shiftClocks(uint32_t ms);
 // Where the frames stand: the show time of the last frame played, on the
 // host's clock from the show's start with the pauses left out.
 double framesSeconds();

@@ -114,10 +114,7 @@ int64_t seekShow(int64_t frame, bool holdSound) {
     }
     platform::seekFrameClock(at.frame(), at.audioStartMs(), at.buffers());
     // The clocks the replay read go on from the host's own clock.
-    const uint32_t shift = platform::milliseconds() - gridClockMs(at.frame());
-    const FrameClocks clocks = showClocks();
-    clocks.meter.windowStart += shift;
-    clocks.position.clockMs += shift;
+    shiftClocks(platform::milliseconds() - gridClockMs(at.frame()));
     platform::pauseAudio(holdSound || !playbackStarted);
     platform::unlockAudio();
     return at.frame();

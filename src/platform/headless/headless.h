@@ -45,6 +45,10 @@ struct Settings {
     // Asked for every GL attribute request in turn; false refuses it. Empty grants all.
     std::function<bool(GlAttribute attribute, int value)> grantGlAttribute;
     bool refuseWindow = false; // openWindow fails as a refused video mode does
+    // A desktop of this size, for the show's switches between full screen
+    // and a window, each a new surface and GL context; 0: none.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
     bool leaveGlError = false; // openWindow leaves a real GL error (invalid enum) pending
 };
 
@@ -58,6 +62,8 @@ bool canDraw(int width, int height);
 int64_t frameCount();
 // Polls so far.
 int64_t pollCount();
+// The level the show last set for the device, in percent.
+int volume();
 // Virtual time of the next frame, in milliseconds (not wrapped).
 double virtualMs();
 // Virtual time at which the audio device was unpaused; negative while paused.

@@ -35,6 +35,8 @@ struct Host {
     double waitedMs = 0.0;
     int64_t polls = 0;
     size_t nextScripted = 0; // the script's next entry
+    int64_t idleFrames = 0;  // frame periods a paused show waited
+    int volume = 100;        // the level the show last set
     char error[128] = "";
 };
 
@@ -89,7 +91,15 @@ EGLDisplay surfacelessDisplay() {
 
 } // namespace
 
-bool init() { return true; }
+// Each run starts on frame 0 of its clock with a device that never played,
+// as a new process would: the tests run the show more than once in one.
+bool init() {
+    host.frames = 0;
+    host.waitedMs = 0.0;
+    host.idleFrames = 0;
+    host.audio = FixedClockAudio();
+    return true;
+}
 
 void shutdownAtExit() { std::atexit(shutdown); }
 
@@ -121,8 +131,9 @@ bool openAudio(AudioCallback callback, void* userData) {
 }
 
 void pauseAudio(bool paused) { host.audio.pause(paused, headless::virtualMs()); }
-// The buffers go to files, which keep every byte the show made.
-void setVolume(int) {}
+// The buffers go to files, which keep every byte the show made; the level is
+// only noted, for the tests.
+void setVolume(int percent) { host.volume = percent; }
 
 void lockAudio() {}
 void unlockAudio() {}
@@ -143,25 +154,21 @@ bool setGlAttribute(GlAttribute attribute, int value) {
     return true;
 }
 
-bool desktopSize(int&, int&) {
-    std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
-    return false;
+bool desktopSize(int& width, int& height) {
+    if (host.settings.desktopWidth <= 0 || host.settings.desktopHeight <= 0) {
+        std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
+        return false;
+    }
+    width = host.settings.desktopWidth;
+    height = host.settings.desktopHeight;
+    return true;
 }
 
-// The pbuffer is the window whatever the mode: nothing else is on show.
-bool openWindow(int width, int height, int, WindowMode) {
-    if (host.settings.refuseWindow) {
-        std::snprintf(host.error, sizeof host.error, "video mode refused by the settings");
-        return false;
-    }
-    host.display = host.settings.softwareRendering ? softwareDisplay() : surfacelessDisplay();
-    if (host.display == EGL_NO_DISPLAY) {
-        return false;
-    }
-    if (!eglInitialize(host.display, nullptr, nullptr)) {
-        setError("cannot initialise the EGL display");
-        return false;
-    }
+namespace {
+
+// The pbuffer and a new GL context on it, made current: what a window opened
+// at width x height is.
+bool makeSurface(int width, int height) {
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,
                                        EGL_RED_SIZE,        host.redSize,
                                        EGL_GREEN_SIZE,      host.greenSize,
@@ -193,16 +200,50 @@ bool openWindow(int width, int height, int, WindowMode) {
         return false;
     }
     glLineWidth(float(host.settings.supersample));
+    return true;
+}
+
+} // namespace
+
+// The pbuffer is the window whatever the mode: nothing else is on show.
+bool openWindow(int width, int height, int, WindowMode) {
+    if (host.settings.refuseWindow) {
+        std::snprintf(host.error, sizeof host.error, "video mode refused by the settings");
+        return false;
+    }
+    host.display = host.settings.softwareRendering ? softwareDisplay() : surfacelessDisplay();
+    if (host.display == EGL_NO_DISPLAY) {
+        return false;
+    }
+    if (!eglInitialize(host.display, nullptr, nullptr)) {
+        setError("cannot initialise the EGL display");
+        return false;
+    }
+    if (!makeSurface(width, height)) {
+        return false;
+    }
     if (host.settings.leaveGlError) {
         glEnable(GL_NONE); // no such capability: GL_INVALID_ENUM until someone asks
     }
     return true;
 }
 
-bool switchWindow(int, int, WindowMode, bool& newContext) {
+// A switch makes a new pbuffer and context, as SDL 1.2 makes a new window:
+// the show's textures and drawing state are gone with the old one.
+bool switchWindow(int width, int height, WindowMode, bool& newContext) {
     newContext = false;
-    std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
-    return false;
+    if (host.settings.desktopWidth <= 0) {
+        std::snprintf(host.error, sizeof host.error, "the headless host has no desktop");
+        return false;
+    }
+    headless_multisample::close();
+    eglMakeCurrent(host.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(host.display, host.context);
+    eglDestroySurface(host.display, host.surface);
+    host.context = EGL_NO_CONTEXT;
+    host.surface = EGL_NO_SURFACE;
+    newContext = true;
+    return makeSurface(width, height);
 }
 
 void setCaption(const char*) {}
@@ -227,14 +268,16 @@ Input pollInput() {
     return input;
 }
 
-void awaitInput(uint32_t timeoutMs) {
-    const double framePeriodMs = 1000.0 / host.settings.framesPerSecond;
-    host.waitedMs += std::min(double(timeoutMs), framePeriodMs);
-}
+// A frame's period whatever the timeout, so that the clock stays on its
+// frames: a show that waits goes on from a frame of the clock, as it would
+// had it drawn.
+void awaitInput(uint32_t) { ++host.idleFrames; }
 
-// Waits add whole milliseconds to the frames' clock.
+// Waits add whole milliseconds to the frames' clock, and a paused show's
+// waits whole frames.
 uint32_t milliseconds() {
-    return fixedClockMs(host.frames, host.settings.framesPerSecond) + uint32_t(host.waitedMs);
+    return fixedClockMs(host.frames + host.idleFrames, host.settings.framesPerSecond) +
+           uint32_t(host.waitedMs);
 }
 
 void wait(uint32_t ms) { host.waitedMs += ms; }
@@ -252,6 +295,7 @@ double fixedFrameRate() { return host.settings.framesPerSecond; }
 void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
     host.frames = frame;
     host.waitedMs = 0.0;
+    host.idleFrames = 0;
     host.audio.seek(audioStartMs, buffersPlayed);
 }
 
@@ -267,6 +311,8 @@ void configure(const Settings& settings) {
     host.settings = settings;
     host.polls = 0;
     host.nextScripted = 0;
+    host.idleFrames = 0;
+    host.volume = 100;
 }
 
 bool canDraw(int width, int height) {
@@ -286,8 +332,10 @@ bool canDraw(int width, int height) {
 }
 int64_t frameCount() { return host.frames; }
 int64_t pollCount() { return host.polls; }
+int volume() { return host.volume; }
 double virtualMs() {
-    return fixedClockFrameMs(host.frames, host.settings.framesPerSecond) + host.waitedMs;
+    return fixedClockFrameMs(host.frames + host.idleFrames, host.settings.framesPerSecond) +
+           host.waitedMs;
 }
 double audioStartMs() { return host.audio.startMs(); }
 int64_t audioBuffersPlayed() { return host.audio.buffersPlayed(); }
