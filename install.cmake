@@ -18,7 +18,7 @@ endfunction()
 vyx_install_program(vyx games)
 vyx_install_program(vyx-capture ${CMAKE_INSTALL_BINDIR})
 
-install(DIRECTORY data/ DESTINATION ${VYX_INSTALL_DATA_DIR})
+install(DIRECTORY ${VYX_DATA_DIR}/ DESTINATION ${VYX_INSTALL_DATA_DIR})
 install(FILES docs/man/vyx.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES docs/man/vyx-capture.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES desktop/vyx.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

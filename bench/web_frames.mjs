@@ -4,7 +4,7 @@
 // counting animation frames and the WebGL draw calls made in them. Builds
 // take turns, round after round, so that a change in the machine's load
 // falls on all of them alike.
-//   node --experimental-websocket bench/web_frames.mjs ROUNDS NAME=WEB_DIR...
+//   node bench/web_frames.mjs ROUNDS NAME=WEB_DIR...
 import {
   evaluate, launchChromium, navigateAndStart, openPage, serve, sleep,
 } from '../tests/web/devtools.mjs';

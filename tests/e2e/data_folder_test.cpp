@@ -18,7 +18,9 @@ namespace {
 // Without a display the show gets past its music (the first file it reads)
 // and stops at SDL's start with this message; without the music it stops
 // before, with its own.
-constexpr const char* MUSIC_READ = "\nERROR initialising SDL! (No available video device)\n";
+std::string musicRead() {
+    return "\nERROR initialising SDL! (" + support::sdlNoDisplayError() + ")\n";
+}
 constexpr const char* MUSIC_MISSING = "\nERROR opening ogg file";
 constexpr const char* MUSIC_NOT_OGG = "\nERROR ov_open()\n";
 
@@ -55,7 +57,7 @@ protected:
 TEST_F(Installed, TheShowReadsTheInstalledDataFromAnyFolderAndSaysSo) {
     const support::ProcessResult played = show(vyx(), {});
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.out, MUSIC_READ);
+    EXPECT_EQ(played.out, musicRead());
 
     for (const std::string& binary : {vyx(), capture()}) {
         const support::ProcessResult help = show(binary, {"--help"});
@@ -93,7 +95,7 @@ TEST_F(Installed, FromItsBuildTreeTheShowSaysWhereItLookedForItsMusic) {
 TEST_F(Installed, DataNamesTheFolderForEitherShow) {
     const support::TempDir empty;
     for (const std::string& binary : {std::string(VYX_BINARY), vyx()}) {
-        EXPECT_EQ(show(binary, {"--data", data()}).out, MUSIC_READ) << binary;
+        EXPECT_EQ(show(binary, {"--data", data()}).out, musicRead()) << binary;
         EXPECT_EQ(show(binary, {"--data=" + empty.path()}).out.rfind(MUSIC_MISSING, 0), 0u)
             << binary;
     }

@@ -99,7 +99,8 @@ TEST_F(WithoutDisplay, TheShowPrintsSdlsOwnErrorAndNoTerminalControl) {
          {std::vector<std::string>{}, std::vector<std::string>{"--window"}}) {
         const support::ProcessResult result = runWithoutDisplay(args, dir);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, "\nERROR initialising SDL! (No available video device)\n");
+        EXPECT_EQ(result.out,
+                  "\nERROR initialising SDL! (" + support::sdlNoDisplayError() + ")\n");
         EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
         EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
     }
@@ -148,12 +149,15 @@ protected:
         return found;
     }
 
-    // A mapped window over the whole screen that no window manager placed:
-    // how SDL shows a full-screen mode.
+    // A mapped window over the whole screen, as SDL shows a full-screen mode:
+    // SDL 1.2 places it itself, past any window manager; SDL 2 (under
+    // sdl12-compat) leaves that to a window manager, and with none there it
+    // is a window at the screen's corner of the screen's size.
     static bool fullScreenCover(const support::Xvfb& xvfb, int width, int height) {
+        const bool overSdl2 = support::sdlOverSdl2();
         for (const support::TopLevelWindow& window : support::topLevelWindows(xvfb.display())) {
-            if (window.mapped && window.overrideRedirect && window.width == width &&
-                window.height == height) {
+            const bool placed = overSdl2 ? window.x == 0 && window.y == 0 : window.overrideRedirect;
+            if (window.mapped && placed && window.width == width && window.height == height) {
                 return true;
             }
         }

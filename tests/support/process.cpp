@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -152,13 +154,37 @@ const char* const CALL_LOG_OF_A_RUN =
     "SDL_Quit\n";
 
 std::string withoutDiskNotice(const std::string& err) {
-    const std::string start = "WARNING: You are using the SDL disk writer audio driver!\n";
-    const size_t at = err.find(start);
-    if (at == std::string::npos) {
+    // SDL 1.2: "WARNING: You are using the SDL disk writer audio driver!\n
+    // Writing to file [F].\n"; SDL 2: "... the SDL disk i/o audio driver!\n" and
+    // the file's line, each line with its own "CRITICAL: " in front.
+    const size_t notice = err.find("You are using the SDL disk ");
+    if (notice == std::string::npos) {
         return err;
     }
-    const size_t end = err.find("].\n", at);
+    const size_t line = err.rfind('\n', notice);
+    const size_t at = line == std::string::npos ? 0 : line + 1;
+    const size_t end = err.find("].\n", notice);
     return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 3));
+}
+
+bool sdlOverSdl2() {
+    struct Version {
+        uint8_t major, minor, patch;
+    };
+    void* sdl = dlopen("libSDL-1.2.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (sdl == nullptr) {
+        std::abort();
+    }
+    const auto linkedVersion =
+        reinterpret_cast<const Version* (*)()>(dlsym(sdl, "SDL_Linked_Version"));
+    const bool overSdl2 = linkedVersion != nullptr && linkedVersion()->patch >= 50;
+    dlclose(sdl);
+    return overSdl2;
+}
+
+std::string sdlNoDisplayError() {
+    // SDL 2 names the driver the show asks for (SDL_VIDEODRIVER=x11).
+    return sdlOverSdl2() ? "x11 not available" : "No available video device";
 }
 
 Xvfb::Xvfb(int width, int height) {

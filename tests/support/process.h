@@ -77,7 +77,17 @@ std::map<std::string, std::string> callLogEnvironment(const std::string& logFile
 // that decoder is released; and SDL_Quit once more at process exit.
 extern const char* const CALL_LOG_OF_A_RUN;
 
-// Standard error without the disk driver's own notice.
+// Standard error without the disk driver's own notice, in the words of SDL 1.2
+// or of SDL 2 under sdl12-compat.
 std::string withoutDiskNotice(const std::string& err);
+
+// Whether the SDL 1.2 that the show will load (libSDL-1.2.so.0 as the dynamic
+// loader finds it) is sdl12-compat, SDL 1.2's API over SDL 2, which tells
+// itself apart by reporting version 1.2.50 or later.
+bool sdlOverSdl2();
+
+// The error SDL_Init gives the show where no X display answers, as the SDL
+// that the show will load words it.
+std::string sdlNoDisplayError();
 
 } // namespace support

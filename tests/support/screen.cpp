@@ -91,6 +91,8 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
                 window.name = name;
                 XFree(name);
             }
+            window.x = attributes.x;
+            window.y = attributes.y;
             window.width = attributes.width;
             window.height = attributes.height;
             window.mapped = attributes.map_state == IsViewable;

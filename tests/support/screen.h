@@ -27,6 +27,8 @@ int brightestPixel(const std::string& display);
 // A window that is a direct child of the root window.
 struct TopLevelWindow {
     std::string name; // WM_NAME, empty when it has none
+    int x = 0; // its top left corner on the screen
+    int y = 0;
     int width = 0;
     int height = 0;
     bool mapped = false;

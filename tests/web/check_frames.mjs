@@ -5,7 +5,7 @@
 // by a click on its seek bar. Two software rasterisers round edges and texels
 // apart, so a pixel may differ a little and a few edge pixels a lot; a wrong
 // blend, depth mask, material, texture or shell moves whole surfaces.
-//   node --experimental-websocket tests/web/check_frames.mjs WEB_DIR CAPTURE_DIR FRAME[/bar]...
+//   node tests/web/check_frames.mjs WEB_DIR CAPTURE_DIR FRAME[/bar]...
 // CAPTURE_DIR holds frame-NNNNNN.png for each FRAME, at 1024x768.
 import fs from 'node:fs';
 import path from 'node:path';

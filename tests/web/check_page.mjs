@@ -3,7 +3,7 @@
 // colour where no object is, objects over it), the console has no error and
 // the sound context is running; Escape fades it out and ends it, and so does
 // closing the page, at once.
-//   node --experimental-websocket tests/web/check_page.mjs WEB_DIR [SCREENSHOT.png]
+//   node tests/web/check_page.mjs WEB_DIR [SCREENSHOT.png]
 import fs from 'node:fs';
 
 import {

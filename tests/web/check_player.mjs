@@ -4,7 +4,7 @@
 // the full-screen button and f, a tap that pauses and resumes, and on a
 // phone's screen the 4:3 picture between black bars with a seek bar that
 // works by touch.
-//   node --experimental-websocket tests/web/check_player.mjs WEB_DIR [PHONE_SCREENSHOT.png]
+//   node tests/web/check_player.mjs WEB_DIR [PHONE_SCREENSHOT.png]
 import fs from 'node:fs';
 
 import {

@@ -1,6 +1,7 @@
 // The outside pieces the page check and the browser benchmark need, with
 // nothing but Node and Chromium: a static file server on 127.0.0.1, headless
-// Chromium driven through its DevTools protocol (Node's own WebSocket), a few
+// Chromium driven through its DevTools protocol (over a pipe, which any Node
+// speaks: Debian 12's Node 18 has no WebSocket client), a few
 // page helpers, and a PNG reader for its screenshots.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -49,24 +50,26 @@ export async function launchChromium({ width, height }) {
     '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps',
     '--disable-extensions', '--mute-audio', `--window-size=${width},${height}`,
-    `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
+    `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
   ];
-  const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // Chromium reads the protocol's commands from its descriptor 3 and writes
+  // its answers and events to 4.
+  const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let log = '';
-  const endpoint = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`chromium did not start:\n${log}`)), 60000);
-    child.stderr.on('data', (chunk) => {
-      log += chunk;
-      const match = /DevTools listening on (ws:\/\/\S+)/.exec(log);
-      if (match) {
-        clearTimeout(timer);
-        resolve(match[1]);
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${log}`)));
+  child.stderr.on('data', (chunk) => {
+    log += chunk;
   });
-  const browser = await Connection.open(endpoint);
+  const browser = new Connection(child.stdio[3], child.stdio[4]);
   const exited = new Promise((resolve) => child.on('exit', resolve));
+  // A Chromium that ends before it is closed fails every command it left
+  // unanswered, with what it said, rather than leaving them waiting.
+  child.on('exit', (code) => browser.fail(new Error(`chromium exited with ${code}:\n${log}`)));
+  const starting = setTimeout(() => browser.fail(new Error(`chromium did not start:\n${log}`)), 60000);
+  try {
+    await browser.send('Browser.getVersion');
+  } finally {
+    clearTimeout(starting);
+  }
   // The profile goes once Chromium has stopped writing to it.
   const close = async () => {
     await browser.send('Browser.close').catch(() => child.kill());
@@ -77,41 +80,54 @@ export async function launchChromium({ width, height }) {
   return { browser, close };
 }
 
-// One DevTools connection; sessions of attached pages share it.
+// One DevTools connection over Chromium's pipe, each message a JSON text
+// ended by a NUL; sessions of attached pages share it.
 export class Connection {
-  static open(url) {
-    const socket = new WebSocket(url);
-    return new Promise((resolve, reject) => {
-      socket.onopen = () => resolve(new Connection(socket));
-      socket.onerror = () => reject(new Error(`no DevTools connection at ${url}`));
-    });
-  }
-
-  constructor(socket) {
-    this.socket = socket;
+  constructor(commands, replies) {
+    this.commands = commands;
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
-    socket.onmessage = (message) => {
-      const data = JSON.parse(message.data);
-      if (data.id && this.pending.has(data.id)) {
-        const { resolve, reject } = this.pending.get(data.id);
-        this.pending.delete(data.id);
-        if (data.error) {
-          reject(new Error(`${data.error.message} (${data.error.code})`));
-        } else {
-          resolve(data.result);
-        }
-      } else if (data.method) {
-        for (const listener of this.listeners) listener(data);
+    this.failure = null;
+    // A write to a Chromium that has gone fails the connection, not the test's process.
+    commands.on('error', (error) => this.fail(error));
+    let received = '';
+    replies.setEncoding('utf8');
+    replies.on('data', (chunk) => {
+      received += chunk;
+      for (let end = received.indexOf('\0'); end >= 0; end = received.indexOf('\0')) {
+        this.receive(JSON.parse(received.slice(0, end)));
+        received = received.slice(end + 1);
       }
-    };
+    });
+  }
+
+  receive(data) {
+    if (data.id && this.pending.has(data.id)) {
+      const { resolve, reject } = this.pending.get(data.id);
+      this.pending.delete(data.id);
+      if (data.error) {
+        reject(new Error(`${data.error.message} (${data.error.code})`));
+      } else {
+        resolve(data.result);
+      }
+    } else if (data.method) {
+      for (const listener of this.listeners) listener(data);
+    }
   }
 
   send(method, params = {}, sessionId = undefined) {
+    if (this.failure) return Promise.reject(this.failure);
     const id = this.nextId++;
-    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
+    this.commands.write(`${JSON.stringify({ id, method, params, sessionId })}\0`);
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+  }
+
+  // Rejects every command still waiting for its answer, and those to come.
+  fail(error) {
+    this.failure = error;
+    for (const { reject } of this.pending.values()) reject(error);
+    this.pending.clear();
   }
 
   // Calls `listener(method, params)` for every event of the session.
@@ -122,7 +138,7 @@ export class Connection {
   }
 
   close() {
-    this.socket.close();
+    this.commands.end();
   }
 }
 

@@ -27,7 +27,7 @@ class Noise {
 enum class Wave { SINE, SAW, SQUARE, TRIANGLE };
 
 // Phase-accumulating oscillator; saw and square are band-limited with PolyBLEP
-// corrections, the triangle by integrating the band-limited square.
+// corrections; the triangle is left plain, its harmonics falling fast enough.
 class Oscillator {
   public:
     Oscillator(Wave wave, float phase = 0.0f) : wave_(wave), phase_(phase) {}
@@ -36,7 +36,6 @@ class Oscillator {
   private:
     Wave wave_;
     float phase_;
-    float triState_ = 0.0f;
 };
 
 // Attack-decay-sustain-release with linear attack and exponential segments;
