@@ -92,8 +92,20 @@ void ChildProcess::signal(int number) {
     kill(pid_, number);
 }
 
+const std::string& ChildProcess::output() {
+    drain(outFd_, out_);
+    return out_;
+}
+
+const std::string& ChildProcess::errors() {
+    drain(errFd_, err_);
+    return err_;
+}
+
 ProcessResult ChildProcess::wait(double seconds) {
     ProcessResult result;
+    result.out = out_;
+    result.err = err_;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000.0));
     bool outOpen = true, errOpen = true;

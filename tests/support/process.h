@@ -30,8 +30,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     void signal(int number);
-    // Waits at most `seconds`; a child still running then is killed.
+    // Waits at most `seconds`; a child still running then is killed. The
+    // result holds all the child printed, what output() read before too.
     ProcessResult wait(double seconds);
+    // What the child has printed so far on standard output, and on standard error.
+    const std::string& output();
+    const std::string& errors();
     pid_t pid() const { return pid_; }
 
 private:
@@ -39,6 +43,8 @@ private:
     int outFd_ = -1;
     int errFd_ = -1;
     bool done_ = false;
+    std::string out_;
+    std::string err_;
 };
 
 // Runs to the end (or `seconds`) and returns what the child printed.
