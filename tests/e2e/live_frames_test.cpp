@@ -4,56 +4,38 @@
 #include "platform/png_file.h"
 
 #include "support/fixtures.h"
-#include "support/process.h"
+#include "support/live_show.h"
 #include "support/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-constexpr int DARK = 8;
-constexpr const char* CAPTION = "OpenGL/SDL";
-
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));
-}
+using support::DARK;
+using support::LiveShow;
 
 class LiveFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         support::copyShowData(dir.path());
         support::writeTestOgg(dir.file("zove.ogg"), 30.0);
-    }
-
-    // vyx with `args` on `xvfb` until its picture is up.
-    std::unique_ptr<support::ChildProcess> start(const support::Xvfb& xvfb,
-                                                 const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {VYX_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
-        auto show = std::make_unique<support::ChildProcess>(
-            argv, dir.path(), support::showEnvironment(xvfb.display(), dir.file("audio.raw"), 23));
-        EXPECT_TRUE(support::waitForWindow(xvfb.display(), CAPTION));
-        EXPECT_TRUE(support::waitForPicture(xvfb.display(), DARK, 60.0)) << "the fade-in";
-        return show;
+        decoded = support::decodeOgg(dir.file("zove.ogg"));
     }
 
     support::TempDir dir;
+    std::vector<uint8_t> decoded;
 };
 
 TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
     support::Xvfb xvfb;
-    auto show = start(xvfb, {"--window=640x480", "--frame-times", "frames.txt"});
-    sleepSeconds(2.0);
-    EXPECT_TRUE(support::pressKey(xvfb.display(), "Escape"));
-    const support::ProcessResult result = show->wait(60.0);
-    ASSERT_EQ(result.status, 0) << result.err;
+    LiveShow show(xvfb, dir, {"--window=640x480", "--frame-times", "frames.txt"});
+    ASSERT_TRUE(show.waitForMusic(decoded, 80)); // about 2 s
+    show.end();
     std::istringstream log(support::readFile(dir.file("frames.txt")));
     std::string header;
     std::getline(log, header);
@@ -110,13 +92,13 @@ SideBySide differingPairs(const std::vector<uint8_t>& rgb) {
 
 TEST_F(LiveFrames, HalfTheScaleStillFillsThePicture) {
     support::Xvfb xvfb(1920, 1080);
-    auto show = start(xvfb, {"--desktop", "--render-scale", "0.5"});
-    sleepSeconds(6.0); // the fade-in done
+    LiveShow show(xvfb, dir, {"--desktop", "--render-scale", "0.5"});
+    // The fade-in done: 8 beat ticks of music, then its 201 frames.
+    ASSERT_TRUE(show.waitForMusic(decoded, 250, 60.0));
     const support::ScreenImage screen = support::grabScreen(xvfb.display());
-    EXPECT_TRUE(support::pressKey(xvfb.display(), "s"));
-    sleepSeconds(1.0);
-    EXPECT_TRUE(support::pressKey(xvfb.display(), "Escape"));
-    EXPECT_EQ(show->wait(60.0).status, 0);
+    show.press("s");
+    EXPECT_NE(show.waitForOutput("vyx: saved "), "");
+    show.end();
     ASSERT_EQ(screen.width, 1920);
     // Each pixel drawn is a block of two by two on the screen.
     const SideBySide onScreen = differingPairs(screen.rgb);

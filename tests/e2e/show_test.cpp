@@ -5,7 +5,8 @@
 #include "platform/platform.h"
 
 #include "support/fixtures.h"
-#include "support/process.h"
+#include "support/live_show.h"
+#include "support/played_music.h"
 #include "support/screen.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 namespace {
 
+using support::DARK;
+using support::LiveShow;
+
 constexpr size_t BUFFER_BYTES = platform::AUDIO_BUFFER_BYTES;
-constexpr int DARK = 8; // brightest channel value still counted as black
+// The fade-in done, in buffers of music: its tick 8 comes 8 x 37770 bytes
+// (83 buffers) into the music, then 201 frames (3.35 s, 145 buffers) of fade.
+constexpr size_t FADED_IN_BUFFERS = 83 + 145 + 20;
 
 class Show : public ::testing::Test {
 protected:
@@ -31,12 +36,11 @@ protected:
         decoded = support::decodeOgg(dir.file("zove.ogg"));
     }
 
-    std::unique_ptr<support::ChildProcess> start() {
-        std::map<std::string, std::string> env =
-            support::showEnvironment(xvfb->display(), dir.file("audio.raw"), 20);
-        env.merge(support::callLogEnvironment(dir.file("calls.log")));
-        return std::make_unique<support::ChildProcess>(std::vector<std::string>{VYX_BINARY},
-                                                       dir.path(), env);
+    // The show as it starts, before its picture has faded in.
+    std::unique_ptr<LiveShow> start() {
+        return std::make_unique<LiveShow>(
+            *xvfb, dir, std::vector<std::string>{},
+            support::LiveStart{support::callLogEnvironment(dir.file("calls.log")), false});
     }
 
     bool waitForPicture(double seconds) {
@@ -126,10 +130,12 @@ size_t expectMusicThenFadeOut(const std::vector<uint8_t>& played,
 TEST_F(Show, PlaysTheDecodedMusicInTheDarkUntilTheFadeInThenEndsByItself) {
     prepare(4.0);
     auto show = start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    waitForWindow();
+    // Tick 8 comes 83 buffers into the music.
+    ASSERT_TRUE(show->waitForMusic(decoded, 20));
     EXPECT_LE(support::brightestPixel(xvfb->display()), DARK) << "black before tick 8";
     EXPECT_TRUE(waitForPicture(30.0)) << "the scene shows after the fade-in";
-    const support::ProcessResult result = show->wait(120.0);
+    const support::ProcessResult result = show->process().wait(120.0);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
@@ -148,9 +154,9 @@ TEST_F(Show, EscapeDuringTheShowFadesPictureAndSoundOut) {
     prepare(60.0);
     auto show = start();
     ASSERT_TRUE(waitForPicture(30.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500)); // the fade-in has completed
+    ASSERT_TRUE(show->waitForMusic(decoded, FADED_IN_BUFFERS, 60.0));
     pressEscape();
-    const support::ProcessResult result = show->wait(60.0);
+    const support::ProcessResult result = show->process().wait(60.0);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     const std::vector<uint8_t> played = playedMusic();
@@ -165,7 +171,7 @@ TEST_F(Show, EscapeBeforeTheFadeInStillFadesInThenOut) {
     waitForWindow();
     pressEscape();
     EXPECT_TRUE(waitForPicture(30.0)) << "the picture still fades in";
-    const support::ProcessResult result = show->wait(60.0);
+    const support::ProcessResult result = show->process().wait(60.0);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     const std::vector<uint8_t> played = playedMusic();
@@ -188,12 +194,14 @@ TEST_F(Show, StreamShorterThanTheFadeInTickStillEnds) {
 TEST_F(Show, SecondQuitRequestEndsAtOnce) {
     prepare(60.0);
     auto show = start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    show->signal(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waitForWindow();
+    show->process().signal(SIGTERM);
+    // The show plays on after the first, which waits for the fade-in: the
+    // second a signal of its own, not one the kernel merges with the first.
+    ASSERT_TRUE(show->waitForMusic(decoded, 10));
     const auto second = std::chrono::steady_clock::now();
-    show->signal(SIGTERM);
-    const support::ProcessResult result = show->wait(10.0);
+    show->process().signal(SIGTERM);
+    const support::ProcessResult result = show->process().wait(10.0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count();
     EXPECT_TRUE(result.exited);

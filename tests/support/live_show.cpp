@@ -36,14 +36,21 @@ std::string lineAt(const std::string& text, size_t at) {
 
 } // namespace
 
-LiveShow::LiveShow(const Xvfb& xvfb, const TempDir& dir, const std::vector<std::string>& args)
+LiveShow::LiveShow(const Xvfb& xvfb, const TempDir& dir, const std::vector<std::string>& args,
+                   const LiveStart& start)
     : xvfb_(xvfb), audioFile_(dir.file("audio.raw")) {
     std::vector<std::string> argv = {VYX_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    process_ = std::make_unique<ChildProcess>(
-        argv, dir.path(), showEnvironment(xvfb.display(), audioFile_, BUFFER_DELAY_MS));
-    EXPECT_TRUE(waitForWindow(xvfb.display(), SHOW_CAPTION)) << "the window";
-    EXPECT_TRUE(waitForPicture(xvfb.display(), DARK, 60.0)) << "the fade-in";
+    std::map<std::string, std::string> env =
+        showEnvironment(xvfb.display(), audioFile_, BUFFER_DELAY_MS);
+    for (const auto& [name, value] : start.env) {
+        env[name] = value;
+    }
+    process_ = std::make_unique<ChildProcess>(argv, dir.path(), env);
+    if (start.fadedIn) {
+        EXPECT_TRUE(waitForWindow(xvfb.display(), SHOW_CAPTION)) << "the window";
+        EXPECT_TRUE(waitForPicture(xvfb.display(), DARK, 60.0)) << "the fade-in";
+    }
 }
 
 LiveShow::~LiveShow() = default;

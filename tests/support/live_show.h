@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,17 @@ namespace support {
 constexpr const char* SHOW_CAPTION = "OpenGL/SDL";
 constexpr int DARK = 8;
 
+// How a live show starts besides its arguments.
+struct LiveStart {
+    std::map<std::string, std::string> env; // added to its environment
+    bool fadedIn = true; // wait until its window is up and its picture has faded in
+};
+
 class LiveShow {
 public:
-    // Starts vyx with `args` in `dir` (which holds its data) on `xvfb`, and
-    // waits until its window is up and its picture has faded in.
-    LiveShow(const Xvfb& xvfb, const TempDir& dir, const std::vector<std::string>& args = {});
+    // Starts vyx with `args` in `dir` (which holds its data) on `xvfb`.
+    LiveShow(const Xvfb& xvfb, const TempDir& dir, const std::vector<std::string>& args = {},
+             const LiveStart& start = {});
     ~LiveShow();
     LiveShow(const LiveShow&) = delete;
     LiveShow& operator=(const LiveShow&) = delete;
