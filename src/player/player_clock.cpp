@@ -4,7 +4,10 @@
 
 double PlayerClock::read(double framesSeconds, std::optional<double> musicSeconds) {
     if (musicSeconds) {
-        offsetSeconds_ = *musicSeconds - framesSeconds;
+        const double lead = *musicSeconds - (framesSeconds + offsetSeconds_);
+        if (lead > MUSIC_LEADS_AT_MOST || lead < -MUSIC_TRAILS_AT_MOST) {
+            offsetSeconds_ = *musicSeconds - framesSeconds;
+        }
     }
     latestSeconds_ = std::max(latestSeconds_, framesSeconds + offsetSeconds_);
     return latestSeconds_;

@@ -1,18 +1,28 @@
-// The player's clock, private to the player: the moment on show follows the
-// music once it plays, as a video player's clock follows its sound. The
-// frames' own clock runs on the host's milliseconds, which go on while the
-// process is stopped (Ctrl+Z) or the sound device stalls, where the music
-// doesn't; the moment is the frames' clock moved by how far the music stood
-// from it when last heard, so that it keeps to the music while the music
-// plays and goes on from there once the music is over. It never runs back
-// but for a seek: the music starts where the frame grid starts it, which the
-// frames of a live run may have passed a frame or two before. Pure arithmetic.
+// The player's clock, private to the player: the moment on show keeps to
+// the music once it plays, as a video player's clock keeps to its sound.
+// The frames' own clock runs on the host's milliseconds, which go on while
+// the process is stopped (Ctrl+Z) or the sound device stalls, where the
+// music doesn't. So the moment is the frames' clock, moved to where the
+// music stands whenever the two part by more than a steady run ever parts
+// them, and kept there once the music is over. On a steady run the music the
+// device has taken leads the frame on show by that frame's own time and a
+// device buffer at most; the moment is then the frame on show itself, the
+// frame a screenshot shows. It never runs back but for a seek. Pure arithmetic.
 #pragma once
+
+#include "platform/platform.h"
 
 #include <optional>
 
 class PlayerClock {
 public:
+    // How far the music may lead the frames' clock, and trail it, before the
+    // moment is moved to the music: a frame and a device buffer with a frame
+    // to spare, and a frame.
+    static constexpr double MUSIC_LEADS_AT_MOST =
+        2.0 / platform::GRID_FRAMES_PER_SECOND + platform::AUDIO_BUFFER_MS / 1000.0;
+    static constexpr double MUSIC_TRAILS_AT_MOST = 1.0 / platform::GRID_FRAMES_PER_SECOND;
+
     // The moment, in seconds of show time, for the frames' clock at
     // `framesSeconds` and the music at `musicSeconds` while it plays (none
     // before the music starts and once it is over).
@@ -21,6 +31,6 @@ public:
     void restart() { *this = PlayerClock(); }
 
 private:
-    double offsetSeconds_ = 0.0; // the music's place less the frames' clock, when last heard
+    double offsetSeconds_ = 0.0; // the moment less the frames' clock
     double latestSeconds_ = 0.0; // the latest moment read
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The show's random numbers, 0..32767, the same sequence on every machine
 // (a 15-bit linear congruential generator starting from state 1). All draws of
@@ -51,6 +52,10 @@ constexpr int SCENE_SLOTS = 6;
 extern SceneSlot sceneSlots[SCENE_SLOTS];
 // The slot drawn each frame; starts at 2; changed only by the beat ticks.
 extern int32_t sceneIndex;
+
+// What a viewer calls the object of `slot`: "logo 0" and "logo 1", "cube
+// row 2" to "cube row 5".
+std::string sceneName(int slot);
 
 // Creates the six objects with their constants, slot 0 first.
 void createSceneObjects();

@@ -81,6 +81,10 @@ void visitObject(StateVisitor& visitor, SceneObject& object, SceneObject& start)
 
 } // namespace
 
+std::string sceneName(int slot) {
+    return (slot < LOGO_SLOTS ? "logo " : "cube row ") + std::to_string(slot);
+}
+
 void createSceneObjects() {
     for (int slot = 0; slot < SCENE_SLOTS; ++slot) {
         sceneSlots[slot] = {true, makeSlotObject(slot)};

@@ -103,6 +103,21 @@ double musicStartSeconds();
 // music's length is unknown. The same figure the overlay, the page, the
 // capture and the manuals give.
 double showLengthSeconds();
+// A chapter of the show: the frames that draw one scene object, from the
+// first that draws it after a beat tick chose it.
+struct Chapter {
+    int64_t frame;
+    int32_t scene; // its slot of the scene table
+};
+// The show's chapters in order, the first at frame 0, as a straight run
+// draws them; found with its length, empty while the music's length is unknown.
+const std::vector<Chapter>& showChapters();
+// Without a window, what start-up finds of the music in the working
+// directory: its length and chapters (showLengthSeconds, showChapters);
+// false after the show's own message when the music can't be opened.
+// Nothing else is opened; the show's state is at its start again after.
+bool surveyMusic();
+
 // Empty when the show can start at `startSeconds` with music of
 // `musicSeconds` (negative: of unknown length); otherwise the message: the
 // music's length is needed to start past 0, and the start must not lie past

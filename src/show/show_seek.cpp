@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -71,21 +72,29 @@ Replay replayTo(int64_t target, int64_t musicLength) {
     return run;
 }
 
-// The frames of a straight run of the whole show; 0 while unknown.
+// What a straight run of the whole show is: its frames and chapters; none
+// while unknown.
 int64_t showFrames = 0;
+std::vector<Chapter> chapters;
 
 } // namespace
 
 void surveyShow() {
     MusicStream& music = showMusic();
     showFrames = 0;
+    chapters.clear();
     if (!musicSeekable(music)) {
         return;
     }
     platform::lockAudio();
     Replay run(music.length);
+    chapters.push_back({0, sceneIndex});
     while (!showFinished) {
         run.step(FramePass::REPLAY);
+        // A tick's new scene shows from the next frame on.
+        if (sceneIndex != chapters.back().scene) {
+            chapters.push_back({run.frame(), sceneIndex});
+        }
     }
     showFrames = run.frame();
     resetShowState();
@@ -93,6 +102,8 @@ void surveyShow() {
 }
 
 double showLengthSeconds() { return double(showFrames) / gridFrameRate(); }
+
+const std::vector<Chapter>& showChapters() { return chapters; }
 
 int64_t seekShow(int64_t frame, bool holdSound) {
     MusicStream& music = showMusic();

@@ -127,6 +127,19 @@ bool startShow(const ShowScreen& screen, double startSeconds) {
     return startSeconds <= 0.0 || seekShow(frameAt(startSeconds), false) >= 0;
 }
 
+bool surveyMusic() {
+    MusicStream& music = showMusic();
+    music = MusicStream();
+    if (!openMusic(music)) {
+        return false;
+    }
+    createSceneObjects();
+    surveyShow();
+    deleteSceneObjects();
+    closeMusic(music);
+    return true;
+}
+
 int endShow() {
     if (objectsCreated) {
         deleteSceneObjects();

@@ -1,13 +1,15 @@
 // The player's controls on the headless host, the viewer's keys a script of
 // polls: a pause holds the show and draws nothing more until something
 // changes, and changes nothing of the show's frames or sound; steps and
-// jumps land on the frames of the grid the rules name, worked out here from
-// the music the device has played (its start gate opens in frame 90, at
-// 1500 ms; buffers of 1024 sample frames, 23.2200 ms, come due from there
-// and each frame's swap plays those due by its end); a screenshot is that
-// frame as a straight run draws it; the held picture comes back in a new GL
-// context; the level, mute, loop and a quit request while paused; the
-// overlay and its two seconds.
+// jumps land on the frames of the grid the rules name, counted from the
+// frame on show (the moment on show while the music keeps up with the
+// frames, as it does on a steady clock: the music's start gate opens in
+// frame 90, at 1500 ms; buffers of 1024 sample frames, 23.2200 ms, come due
+// from there and each frame's swap plays those due by its end, so that the
+// music the device has taken leads the frame on show by 17 to 40 ms); a
+// screenshot is that frame as a straight run draws it; the held picture
+// comes back in a new GL context; the level, mute, loop and a quit request
+// while paused; the overlay and its two seconds.
 #include "player/player.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
@@ -169,10 +171,9 @@ TEST(Player, APauseHoldsTheShowAndDrawsOnlyWhenItsPictureChanges) {
     EXPECT_TRUE(played == straightPlayed) << "the pause changed the sound";
 }
 
-// From 30 s (frame 1800) five frames play; at poll 5 the device has played
-// the buffers due by 1805 x 1000/60 = 30083.3 ms: 1231 (the last due at
-// 1500 + 1230 x 23.2200 = 30060.6 ms), 28.5838 s of music from 1.5 s, frame
-// 1805 on the grid. '.' holds 1806; '.' 1807; ',' twice 1805.
+// From 30 s (frame 1800) five frames play; at poll 5 frame 1804 is on show
+// (the music, 1231 buffers due by 30083.3 ms, 30.0838 s, leading it by 18
+// ms). '.' holds 1805; '.' 1806; ',' twice 1804.
 TEST(Player, StepsHoldFramesOfTheGridAndScreenshotsAreThemToTheByte) {
     std::vector<std::string> names;
     std::vector<std::vector<uint8_t>> shots;
@@ -192,24 +193,23 @@ TEST(Player, StepsHoldFramesOfTheGridAndScreenshotsAreThemToTheByte) {
             shots.push_back(pngPixels(show.folder().file(name)));
         }
     }
-    // 1806 / 60 = 30.100 s, 1807: 30.117 s, 1805: 30.083 s.
-    ASSERT_EQ(names, (std::vector<std::string>{"vyx-0m30.083s.png", "vyx-0m30.100s.png",
-                                               "vyx-0m30.117s.png"}));
-    const int64_t frames[] = {1805, 1806, 1807};
+    // 1804 / 60 = 30.067 s, 1805: 30.083 s, 1806: 30.100 s.
+    ASSERT_EQ(names, (std::vector<std::string>{"vyx-0m30.067s.png", "vyx-0m30.083s.png",
+                                               "vyx-0m30.100s.png"}));
+    const int64_t frames[] = {1804, 1805, 1806};
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(shots[i] == support::straightRunPicture(frames[i], WIDTH, HEIGHT))
             << names[i] << " is not frame " << frames[i] << " as a straight run draws it";
     }
 }
 
-// Right at poll 300, after frames 0 to 299: the buffers due by 300 x
-// 1000/60 = 5000 ms, 151, end 5.0062 s into the show, frame 300; 10 s on is
-// frame 900. After frames 900 to 999, Left at poll 400: the buffers due by
-// 16666.7 ms, 654, 16.6858 s, frame 1001; 10 s back is frame 401. After
-// frames 401 to 450, Up at poll 450: 260 buffers by 7516.7 ms, 7.5372 s,
-// frame 452; a minute on is frame 4052. After frames 4052 to 4061, Down at
-// poll 460: 2851 buffers by 67700 ms, 67.7001 s, frame 4062; a minute back is
-// frame 462. After frames 462 to 471, Home at poll 470: frame 0.
+// Right at poll 300, after frames 0 to 299: frame 299 on show (the music,
+// the buffers due by 300 x 1000/60 = 5000 ms, 151, ending 5.0062 s into the
+// show, leads it by 23 ms); 10 s on is frame 899. After frames 899 to 998,
+// Left at poll 400 from frame 998 (the music 30 ms ahead): frame 398. After
+// frames 398 to 447, Up at poll 450 (18 ms): frame 4047. After frames 4047
+// to 4056, Down at poll 460 (30 ms): frame 456. After frames 456 to 465,
+// Home at poll 470: frame 0.
 TEST(Player, JumpsLandOnTheFrameTheirSecondsFromTheMusicName) {
     ScriptedShow show(setup({{300, key("Right")},
                              {400, key("Left")},
@@ -221,7 +221,7 @@ TEST(Player, JumpsLandOnTheFrameTheirSecondsFromTheMusicName) {
     ASSERT_TRUE(show.runUntilPoll(480));
     std::vector<int64_t> expected = range(0, 299);
     for (const auto& [first, last] : std::vector<std::pair<int64_t, int64_t>>{
-             {900, 999}, {401, 450}, {4052, 4061}, {462, 471}, {0, 9}}) {
+             {899, 998}, {398, 447}, {4047, 4056}, {456, 465}, {0, 9}}) {
         const std::vector<int64_t> part = range(first, last);
         expected.insert(expected.end(), part.begin(), part.end());
     }
@@ -230,9 +230,8 @@ TEST(Player, JumpsLandOnTheFrameTheirSecondsFromTheMusicName) {
 
 // A jump while paused holds the frame it lands on, drawn as a straight run
 // draws it: Space at poll 300 holds frame 300, its sound stopping once it is
-// presented, with the buffers due by 301 x 1000/60 = 5016.7 ms played: 152,
-// 5.0294 s, frame 302; Right then holds frame 902. Its overlay is over at
-// poll 430.
+// presented (the music 29 ms ahead of it); Right then holds frame 900. Its
+// overlay is over at poll 430.
 TEST(Player, AJumpWhilePausedHoldsTheFrameItLandsOn) {
     std::vector<uint8_t> held;
     {
@@ -240,13 +239,13 @@ TEST(Player, AJumpWhilePausedHoldsTheFrameItLandsOn) {
         ASSERT_TRUE(show.runUntilPoll(431));
         held = show.picture();
     }
-    EXPECT_TRUE(held == support::straightRunPicture(902, WIDTH, HEIGHT));
+    EXPECT_TRUE(held == support::straightRunPicture(900, WIDTH, HEIGHT));
 }
 
-// Paused at poll 600 (frame 600; the buffers due by 10016.7 ms, 367, end at
-// 10.0217 s: frame 601), f takes the whole 800x600 desktop in a new GL
-// context and holds frame 601 there; f again, the 640x480 window and frame
-// 601 in it. The pause's overlay is over by then.
+// Paused at poll 600 on frame 600 (the music 22 ms ahead of it), f takes the
+// whole 800x600 desktop in a new GL context and holds frame 600 there; f
+// again, the 640x480 window and frame 600 in it. The pause's overlay is over
+// by then.
 TEST(Player, TheHeldPictureComesBackInANewContext) {
     ScriptedShowSetup s = setup({{600, key("space")}, {800, key("f")}, {810, key("f")}});
     s.desktopWidth = 800;
@@ -261,8 +260,8 @@ TEST(Player, TheHeldPictureComesBackInANewContext) {
         ASSERT_EQ(showWindow().width, WIDTH);
         window = show.picture();
     }
-    EXPECT_TRUE(wholeScreen == support::straightRunPicture(601, 800, 600));
-    EXPECT_TRUE(window == support::straightRunPicture(601, WIDTH, HEIGHT));
+    EXPECT_TRUE(wholeScreen == support::straightRunPicture(600, 800, 600));
+    EXPECT_TRUE(window == support::straightRunPicture(600, WIDTH, HEIGHT));
 }
 
 // The level the device is given: 20 % at the start; 9 twice, 0 %; 0 once,
