@@ -14,6 +14,7 @@ const MIME_TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; resolves to { server, url }.
@@ -29,6 +30,7 @@ export function serve(webDir) {
     }
     response.writeHead(200, {
       'Content-Type': MIME_TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-store',
     });
     fs.createReadStream(file).pipe(response);
@@ -41,15 +43,15 @@ export function serve(webDir) {
 }
 
 // Headless Chromium with its own fresh profile, software WebGL and nothing
-// that reaches outside the machine.
-export async function launchChromium({ width, height }) {
+// that reaches outside the machine; `flags` are added to its command line.
+export async function launchChromium({ width, height }, flags = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vyx-chromium-'));
   const args = [
     '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps',
     '--disable-extensions', '--mute-audio', `--window-size=${width},${height}`,
-    `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
+    `--user-data-dir=${profile}`, '--remote-debugging-port=0', ...flags, 'about:blank',
   ];
   const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
