@@ -438,6 +438,7 @@
 
   const loads = {};
   function showProgress() {
+    if (body.dataset.show !== 'loading') return;
     const all = Object.values(loads);
     const loaded = all.reduce((sum, load) => sum + load.loaded, 0);
     const total = all.every((load) => load.total > 0) ? all.reduce((sum, load) => sum + load.total, 0) : 0;
