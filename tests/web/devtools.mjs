@@ -18,10 +18,10 @@ const MIME_TYPES = {
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; resolves to { server, url }.
-// Files named in `withhold` are answered 404, as if missing; with
-// `genericTypes` every file goes out as application/octet-stream, as some
-// hosts send what they don't know.
-export function serve(webDir, { withhold = [], genericTypes = false } = {}) {
+// Files named in `withhold` are answered 404, as if missing; files whose
+// extension `generic` lists go out as application/octet-stream, as some hosts
+// send what they don't know.
+export function serve(webDir, { withhold = [], generic = [] } = {}) {
   const dir = path.resolve(webDir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -33,7 +33,8 @@ export function serve(webDir, { withhold = [], genericTypes = false } = {}) {
       return;
     }
     response.writeHead(200, {
-      'Content-Type': (!genericTypes && MIME_TYPES[path.extname(file)]) || 'application/octet-stream',
+      'Content-Type': (!generic.includes(path.extname(file)) && MIME_TYPES[path.extname(file)]) ||
+        'application/octet-stream',
       'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-store',
     });
@@ -242,15 +243,20 @@ export async function clickAt(page, x, y) {
   await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
 }
 
-// Loads `url` into `page` at the window's size and, once it waits for its
-// click, clicks in its middle to start the show; resolves to the state it
-// reached ('ready' when it was started, else why not).
-export async function navigateAndStart(page, url, window) {
+// Loads `url` into `page` at the window's size; resolves to the state it
+// reached: 'ready' when it waits for its start, else why not.
+export async function navigate(page, url, window) {
   await page('Emulation.setDeviceMetricsOverride', {
     width: window.width, height: window.height, deviceScaleFactor: 1, mobile: false,
   });
   await page('Page.navigate', { url });
-  const state = await waitForState(page, ['ready', 'failed'], 60000);
+  return waitForState(page, ['ready', 'failed'], 60000);
+}
+
+// The same, and once it waits for its start, a click in its middle starts
+// the show.
+export async function navigateAndStart(page, url, window) {
+  const state = await navigate(page, url, window);
   if (state === 'ready') await clickAt(page, window.width / 2, window.height / 2);
   return state;
 }

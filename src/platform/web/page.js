@@ -262,7 +262,6 @@
       return;
     }
     if (state !== 'playing' || pageOwns(event)) return;
-    wakeBar();
     relay(event);
   });
   for (const type of ['keyup', 'keypress']) {
