@@ -23,6 +23,14 @@ const FRAMES_PER_SECOND = 60;
 // start at #t= would put it (the smallest asked for below is 90 s).
 const PLAY_MS = 4000;
 const NO_WEB_AUDIO = 'delete window.AudioContext; delete window.webkitAudioContext;';
+// WebGL for any canvas but the show's: the page's own look finds it, and the
+// show's start-up is refused a context.
+const NO_CONTEXT_FOR_THE_SHOW = `(() => {
+  const original = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    return this.id === 'canvas' && String(args[0]).startsWith('webgl') ? null : original.apply(this, args);
+  };
+})();`;
 const notTime = (value) => new RegExp(`#t=${value.replace(/[.]/g, '\\.')}, which is not a time`);
 
 // Each case: how the page is reached, and what it must say. `message` is the
@@ -35,6 +43,7 @@ const CASES = [
   { name: 'missing-code', withhold: ['vyx.wasm'], message: /file vyx\.wasm could not be loaded \(the server answered 404/ },
   { name: 'missing-script', withhold: ['vyx.js'], message: /file vyx\.js could not be loaded.*end in a slash/s },
   { name: 'opened-as-file', file: true, message: /must be served by a web server.*python3 -m http\.server/s },
+  { name: 'show-refused', hook: NO_CONTEXT_FOR_THE_SHOW, start: true, message: /The show could not start: Unable to set \d+x\d+ video/ },
   { name: 'no-web-audio', hook: NO_WEB_AUDIO, notice: /no sound \(no Web Audio\): the show plays without it/ },
   { name: 'bad-time', hash: '#t=garbage', notice: notTime('garbage') },
   ...['-20', '90s', '', '1e2', '3:75'].map((value) => ({ name: `bad-time-${value}`, hash: `#t=${value}`, notice: notTime(value) })),
@@ -57,8 +66,10 @@ async function run(browser, url, which) {
   const address = which.file ? `file://${path.resolve(webDir)}/index.html` : url + (which.hash ?? '');
   const state = await navigateAndStart(page, address, WINDOW);
   if (which.message) {
+    if (which.start && state === 'ready') await waitForState(page, ['failed'], 10000);
     const text = await pageText(page, 'message');
-    check(state === 'failed' && which.message.test(text), `${which.name}: the page says so (${state}: "${text}")`);
+    const now = await evaluate(page, 'document.body.dataset.show');
+    check(now === 'failed' && which.message.test(text), `${which.name}: the page says so (${now}: "${text}")`);
     const shown = await evaluate(page, "getComputedStyle(document.getElementById('message')).visibility === 'visible' && !document.getElementById('overlay').hidden");
     check(shown, `${which.name}: the words are on show`);
   } else {

@@ -131,8 +131,13 @@ async function progress(browser, url) {
   const start = Date.now();
   let state = 'loading';
   while (state !== 'ready' && Date.now() - start < 60000) {
-    const [text, value, hidden, now] = await evaluate(page, `[document.getElementById('message').textContent,
-      document.getElementById('progress').value, document.getElementById('progress').hidden, document.body.dataset.show]`);
+    // Read as one, and nothing while the page is still coming.
+    const [text, value, hidden, now] = await evaluate(page, `(() => {
+      const message = document.getElementById('message');
+      const bar = document.getElementById('progress');
+      return message && bar ? [message.textContent, bar.value, bar.hidden, document.body.dataset.show]
+        : ['', 0, true, 'loading'];
+    })()`);
     state = now;
     if (now === 'loading' && !hidden && value > 0 && value < 1) seen.add(text);
     await sleep(100);

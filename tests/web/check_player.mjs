@@ -7,7 +7,8 @@
 // Session, the canvas following the window, a hidden tab keeping to the
 // music, and the full-screen button and f; on a phone's screen, upright and
 // turned, the 4:3 picture between black bars, a tap that pauses, and a seek
-// bar that works by touch, with no page scroll.
+// bar that works by touch, with no page scroll. The phone's screenshot is
+// taken paused, with its bar up.
 //   node --experimental-websocket tests/web/check_player.mjs WEB_DIR [PHONE_SCREENSHOT.png]
 import fs from 'node:fs';
 import os from 'node:os';
@@ -354,8 +355,6 @@ async function desktop(browser, url) {
 
 async function phone(browser, url) {
   const page = await startPage(browser, url, PHONE, { mobile: true });
-  const shot = await screenshot(page);
-  if (phoneScreenshot) fs.writeFileSync(phoneScreenshot, shot);
   await checkFitted(page, PHONE.width, PHONE.height, 'a phone upright');
   const scrolls = await evaluate(page, `(() => { window.scrollTo(0, 500);
     const e = document.scrollingElement; return [e.scrollWidth > innerWidth || e.scrollHeight > innerHeight, scrollY]; })()`);
@@ -367,6 +366,8 @@ async function phone(browser, url) {
   const held = await frameOnShow(page);
   await sleep(SETTLE_MS);
   check(await frameOnShow(page) === held, `a tap pauses (${held})`);
+  // The still of the page on a phone: paused, its bar up.
+  if (phoneScreenshot) fs.writeFileSync(phoneScreenshot, await screenshot(page));
   await touch(page, 'touchStart', PHONE.width / 2, PHONE.height / 2);
   await touch(page, 'touchEnd');
   await sleep(SETTLE_MS);

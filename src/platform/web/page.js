@@ -44,8 +44,8 @@
   };
   // The start the address asks for (#t=), applied once the show's length is known.
   let askedStart = null;
-  // The show's last line on standard error: why it could not start.
-  let lastError = '';
+  // The show's last line on its console: why it could not start, where it didn't.
+  let lastLine = '';
 
   function setState(state, text = '') {
     body.dataset.show = state;
@@ -318,7 +318,7 @@
     setState('playing');
     canvas.focus();
     show.actions = 0;
-    lastError = '';
+    lastLine = '';
     // Inside the click or the key, so that the show's sound is allowed to start.
     Module.callMain(SHOW_ARGUMENTS);
   }
@@ -341,13 +341,20 @@
   window.Module = {
     canvas,
     keyboardListeningElement: keyRelay,
-    print: (text) => console.log(text),
+    // The show's messages open with a line feed of their own: the empty
+    // lines are left out.
+    print: (text) => {
+      if (!text) return;
+      lastLine = text;
+      console.log(text);
+    },
     printErr: (text) => {
+      if (!text) return;
       if (EMULATION_NOTES.some((note) => note.test(text))) {
         console.debug(text);
         return;
       }
-      lastError = text;
+      lastLine = text;
       console.error(text);
     },
     onRuntimeInitialized: () => {
@@ -410,7 +417,7 @@
       if (played) {
         setState('ended', 'The show is over.');
       } else {
-        fail(`The show could not start${lastError ? `: ${lastError.replace(/^vyx: /, '')}` : '.'}`);
+        fail(`The show could not start${lastLine ? `: ${lastLine.replace(/^vyx: /, '')}` : '.'}`);
       }
     },
     onAbort: (what) => fail(`The show stopped with an error (${what}). Reload the page to try again.`),

@@ -19,6 +19,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -175,9 +176,15 @@ void shutdown() {
     // calling the callback after the decoder it reads from is gone.
     SDL_CloseAudio();
     fixedClockAudio.close();
-    // Lets the page say that the show is over, or that it never started (the
-    // message of the failed start-up is in the console).
+    // Lets the page say that the show is over, or that it never started, and
+    // why: the page passes the failed start-up's message on, but its
+    // console takes whole lines, and the show's messages end without one.
     const int played = frameStep != nullptr ? 1 : 0;
+    if (played == 0) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        std::fputc('\n', stderr);
+    }
     EM_ASM(
         {
             if (Module.onShowEnd) {
