@@ -59,7 +59,10 @@ if (!options) {
   process.exit(2);
 }
 
+// What the page holds now: its heap once the garbage is collected, so that
+// only what it keeps counts.
 async function memory(page) {
+  await page('HeapProfiler.collectGarbage');
   const { metrics } = await page('Performance.getMetrics');
   const js = metrics.find((m) => m.name === 'JSHeapUsedSize')?.value ?? 0;
   const wasm = await evaluate(page, 'window.Module?.HEAPU8?.length ?? 0');
