@@ -265,9 +265,11 @@ async function pointerOnBar(page) {
   await mouse(page, 'mouseMoved', xAt(0.6), y, 1);
   await sleep(500);
   const dragging = await text(page, 'time');
+  const played = await evaluate(page, "document.getElementById('played').getBoundingClientRect().width / document.getElementById('line').getBoundingClientRect().width");
   const aimed = Math.round(0.6 * length);
-  check(dragging.startsWith(`${Math.floor(aimed / 60)}:${String(aimed % 60).padStart(2, '0')} /`),
-    `a drag shows where it stands while held (${dragging})`);
+  check(dragging.startsWith(`${Math.floor(aimed / 60)}:${String(aimed % 60).padStart(2, '0')} /`) &&
+    Math.abs(played - aimed / length) < 0.01,
+  `a drag shows where it stands while held (${dragging}, the bar ${(100 * played).toFixed(1)} % played)`);
   await mouse(page, 'mouseReleased', xAt(0.6), y);
   await sleep(SETTLE_MS);
   const reached = (await frameOnShow(page)) / FRAMES_PER_SECOND;
@@ -295,20 +297,25 @@ async function addressAndMedia(page) {
   check(session[0].startsWith('vyx') && session[1] === 'vyx', `the tab and the system's player name the show (${session})`);
 }
 
-// Hidden in a muted browser, the page keeps to the music: back in view, the
-// moment on show stands where it stood against the sound the device played.
+// Hidden in a muted browser, the music goes on as a video's sound would,
+// and the page keeps to it: back in view, the moment on show stands where it
+// stood against the sound the device played.
 async function hidden(browser, page) {
   const offset = () => evaluate(page, 'Number(document.body.dataset.frame) / 60 - window.vyxSoundPlayed()');
   const before = await offset();
+  const playedBefore = await evaluate(page, 'window.vyxSoundPlayed()');
   const other = await browser.send('Target.createTarget', { url: 'about:blank' });
   const state = await evaluate(page, 'document.visibilityState');
   await sleep(HIDDEN_MS);
+  const playedHidden = (await evaluate(page, 'window.vyxSoundPlayed()')) - playedBefore;
   await browser.send('Target.activateTarget', { targetId: page.targetId });
   await browser.send('Target.closeTarget', { targetId: other.targetId });
   await sleep(SETTLE_MS);
   const after = await offset();
-  check(state === 'hidden' && Math.abs(after - before) < 0.1,
-    `a hidden tab (${state}, ${HIDDEN_MS / 1000} s) back in view keeps to the music ` +
+  check(state === 'hidden' && playedHidden > 0.9 * HIDDEN_MS / 1000,
+    `hidden (${state}), the music goes on (${playedHidden.toFixed(1)} s of it in ${HIDDEN_MS / 1000} s)`);
+  check(Math.abs(after - before) < 0.1,
+    'back in view the picture keeps to the music ' +
     `(picture less sound: ${before.toFixed(3)} s before, ${after.toFixed(3)} s after)`);
 }
 

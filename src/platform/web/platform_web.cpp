@@ -91,10 +91,10 @@ double ownDeviceNowMs() { return fixedClockFrames > 0 ? fixedClockNowMs() : emsc
 // frames. A hidden tab has no animation frames and its timers run once a
 // second (when the browser is muted, at least), so while the page is hidden
 // the queue is made deep enough to last from one to the next: otherwise the
-// music would play a few buffers a second and fall behind the show. Back in
-// view the queue is short again, so that a pause or the level acts at once.
-// This reaches into Emscripten's SDL (its SDL.audio), and is the one place
-// that does.
+// music would play a few buffers a second, the show crawling along with it.
+// Back in view the queue is short again, so that a pause or the level acts
+// at once. This reaches into Emscripten's SDL (its SDL.audio), and is the
+// one place that does; an Emscripten without it leaves the queue as it is.
 void keepSoundWhileHidden() {
     static bool kept = false;
     if (kept) {
@@ -104,7 +104,7 @@ void keepSoundWhileHidden() {
     EM_ASM(
         {
             const queue = () => {
-                if (SDL.audio) {
+                if (typeof SDL !== 'undefined' && SDL.audio) {
                     SDL.audio.numSimultaneouslyQueuedBuffers = document.hidden ? $0 : $1;
                 }
             };
