@@ -1,19 +1,22 @@
 // The browser build's frame rate in headless Chromium: each build's page is
-// loaded, clicked to start, and watched over the same stretch of the show
-// (the show keeps to the music, so the same seconds hold the same scenes),
-// counting animation frames and the WebGL draw calls made in them. Builds
-// take turns, round after round, so that a change in the machine's load
-// falls on all of them alike.
-//   node bench/web_frames.mjs ROUNDS NAME=WEB_DIR...
+// loaded, started, and watched over the same stretch of the show (the show
+// keeps to the music, so the same seconds hold the same scenes), counting
+// animation frames and the WebGL draw calls made in them; or, with --whole,
+// over the whole show from its start to its end, with the page's memory (the
+// JavaScript heap and the show's own WebAssembly memory) read every
+// MEMORY_EVERY_MS. Builds take turns, round after round, so that a change in
+// the machine's load falls on all of them alike.
+//   node bench/web_frames.mjs ROUNDS [--size WxH] [--from SECONDS]
+//     [--seconds SECONDS | --whole] NAME=WEB_DIR...
+// By default: 1024x768, 20 s from 10 s after the start.
 import {
-  evaluate, launchChromium, navigateAndStart, openPage, serve, sleep,
+  evaluate, launchChromium, navigateAndStart, openPage, serve, sleep, waitForState,
 } from '../tests/web/devtools.mjs';
 
-// The window of a common 4:3 screen, the show's own size.
-const WINDOW = { width: 1024, height: 768 };
-// From the click: the music starts, the fade-in has begun; then the stretch.
-const STRETCH_START_MS = 10000;
-const STRETCH_MS = 20000;
+// From the start (or the seek the address asks for), the page settles.
+const SETTLE_MS = 10000;
+const MEMORY_EVERY_MS = 15000;
+const WHOLE_SHOW_LIMIT_MS = 15 * 60 * 1000;
 
 // Counts every draw call of every WebGL context the page makes.
 const DRAW_COUNTER = `(() => {
@@ -26,34 +29,82 @@ const DRAW_COUNTER = `(() => {
       proto[method] = function (...args) { window.vyxDraws += 1; return original.apply(this, args); };
     }
   }
+  // Animation frames since the page began, counted whatever else runs.
+  window.vyxFrames = 0;
+  const count = () => { window.vyxFrames += 1; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
 })();`;
 
-const [rounds, ...builds] = process.argv.slice(2);
-if (!(Number(rounds) > 0) || builds.length === 0 || builds.some((b) => !b.includes('='))) {
-  console.error('usage: web_frames.mjs ROUNDS NAME=WEB_DIR...');
+function parseArguments(args) {
+  const options = { rounds: Number(args[0]), window: { width: 1024, height: 768 }, from: 0, seconds: 20, whole: false, builds: [] };
+  for (let i = 1; i < args.length; ++i) {
+    const arg = args[i];
+    if (arg === '--size') {
+      const [width, height] = args[++i].split('x').map(Number);
+      options.window = { width, height };
+    } else if (arg === '--from') options.from = Number(args[++i]);
+    else if (arg === '--seconds') options.seconds = Number(args[++i]);
+    else if (arg === '--whole') options.whole = true;
+    else if (arg.includes('=')) options.builds.push(arg);
+    else options.bad = arg;
+  }
+  const sizeOk = options.window.width > 0 && options.window.height > 0;
+  return options.rounds > 0 && options.builds.length > 0 && sizeOk && !options.bad &&
+    options.from >= 0 && options.seconds > 0 ? options : null;
+}
+
+const options = parseArguments(process.argv.slice(2));
+if (!options) {
+  console.error('usage: web_frames.mjs ROUNDS [--size WxH] [--from SECONDS] [--seconds SECONDS | --whole] NAME=WEB_DIR...');
   process.exit(2);
+}
+
+// What the page holds now: its heap once the garbage is collected, so that
+// only what it keeps counts.
+async function memory(page) {
+  await page('HeapProfiler.collectGarbage');
+  const { metrics } = await page('Performance.getMetrics');
+  const js = metrics.find((m) => m.name === 'JSHeapUsedSize')?.value ?? 0;
+  const wasm = await evaluate(page, 'window.Module?.HEAPU8?.length ?? 0');
+  return { js, wasm };
+}
+
+// One stretch: frames a second and draw calls a frame over it.
+async function stretch(page) {
+  await sleep(SETTLE_MS);
+  const [frames, draws] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
+  const start = Date.now();
+  await sleep(options.seconds * 1000);
+  const [framesAfter, drawsAfter] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
+  const elapsed = (Date.now() - start) / 1000;
+  return { fps: (framesAfter - frames) / elapsed, draws: (drawsAfter - draws) / (framesAfter - frames) };
+}
+
+// The whole show: from the start to the end, its frames and memory.
+async function wholeShow(page) {
+  const start = Date.now();
+  const samples = [await memory(page)];
+  const framesAtStart = await evaluate(page, 'window.vyxFrames');
+  let state = 'playing';
+  while (state === 'playing' && Date.now() - start < WHOLE_SHOW_LIMIT_MS) {
+    state = await waitForState(page, ['ended', 'failed'], MEMORY_EVERY_MS);
+    samples.push(await memory(page));
+  }
+  const frames = (await evaluate(page, 'window.vyxFrames')) - framesAtStart;
+  const elapsed = (Date.now() - start) / 1000;
+  return { fps: frames / elapsed, frames, seconds: elapsed, state, samples };
 }
 
 async function measure(browser, url) {
   const page = await openPage(browser);
   try {
     await page('Page.enable');
+    await page('Performance.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: DRAW_COUNTER });
-    const state = await navigateAndStart(page, url, WINDOW);
+    const address = options.from > 0 ? `${url}#t=${options.from}` : url;
+    const state = await navigateAndStart(page, address, options.window);
     if (state !== 'ready') throw new Error(`${url}: the page did not get ready (${state})`);
-    await sleep(STRETCH_START_MS);
-    return await evaluate(page, `new Promise((resolve) => {
-      let frames = 0;
-      const start = performance.now();
-      const draws = window.vyxDraws;
-      const count = () => {
-        frames += 1;
-        const elapsed = performance.now() - start;
-        if (elapsed < ${STRETCH_MS}) requestAnimationFrame(count);
-        else resolve({ fps: frames * 1000 / elapsed, draws: (window.vyxDraws - draws) / frames });
-      };
-      requestAnimationFrame(count);
-    })`);
+    return options.whole ? await wholeShow(page) : await stretch(page);
   } finally {
     await page.close();
   }
@@ -64,21 +115,33 @@ const median = (values) => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
+const mb = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+
+function report(name, result) {
+  if (!options.whole) {
+    return `${result.fps.toFixed(1)} frames/s, ${result.draws.toFixed(0)} draw calls a frame`;
+  }
+  const first = result.samples[0];
+  const last = result.samples[result.samples.length - 1];
+  const most = (key) => Math.max(...result.samples.map((s) => s[key]));
+  return `${result.frames} frames in ${result.seconds.toFixed(1)} s (${result.fps.toFixed(1)} frames/s, ` +
+    `${result.state}); JS heap ${mb(first.js)} at the start, ${mb(last.js)} at the end, ${mb(most('js'))} at most; ` +
+    `WebAssembly memory ${mb(first.wasm)}, then ${mb(last.wasm)}, ${mb(most('wasm'))} at most`;
+}
 
 async function main() {
   const served = [];
-  for (const build of builds) {
+  for (const build of options.builds) {
     const [name, dir] = [build.slice(0, build.indexOf('=')), build.slice(build.indexOf('=') + 1)];
     served.push({ name, ...(await serve(dir)), results: [] });
   }
-  const { browser, close } = await launchChromium(WINDOW);
+  const { browser, close } = await launchChromium(options.window);
   try {
-    for (let round = 1; round <= Number(rounds); ++round) {
+    for (let round = 1; round <= options.rounds; ++round) {
       for (const build of served) {
         const result = await measure(browser, build.url);
         build.results.push(result);
-        console.log(`round ${round} ${build.name}: ${result.fps.toFixed(1)} frames/s, ` +
-          `${result.draws.toFixed(0)} draw calls a frame`);
+        console.log(`round ${round} ${build.name}: ${report(build.name, result)}`);
       }
     }
   } finally {
@@ -86,13 +149,14 @@ async function main() {
     for (const build of served) build.server.close();
   }
   const base = median(served[0].results.map((r) => r.fps));
-  console.log(`median over ${rounds} round(s), ${STRETCH_MS / 1000} s each from ` +
-    `${STRETCH_START_MS / 1000} s after the click:`);
+  const what = options.whole ? 'the whole show' : `${options.seconds} s from ${SETTLE_MS / 1000} s after the start`;
+  console.log(`median over ${options.rounds} round(s) at ${options.window.width}x${options.window.height}, ` +
+    `${what}${options.from > 0 ? ` (#t=${options.from})` : ''}:`);
   for (const build of served) {
     const fps = median(build.results.map((r) => r.fps));
-    const draws = median(build.results.map((r) => r.draws));
     const ratio = build === served[0] ? '' : `, ${(fps / base).toFixed(2)}x ${served[0].name}`;
-    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s, ${draws.toFixed(0)} draw calls a frame${ratio}`);
+    const draws = options.whole ? '' : `, ${median(build.results.map((r) => r.draws)).toFixed(0)} draw calls a frame`;
+    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s${draws}${ratio}`);
   }
 }
 

@@ -106,6 +106,8 @@ struct Input {
     bool toggleFullScreen = false; // f
     bool toggleMute = false;       // m
     int volumeSteps = 0;           // '0' presses less '9' presses
+    int resizedWidth = 0;          // the window's new size in pixels where the host resized it
+    int resizedHeight = 0;         // (the browser's canvas following its page); 0 none
     bool redraw = false;           // the window's picture was lost (uncovered, or changed)
     bool operator==(const Input&) const = default;
 };
@@ -159,6 +161,10 @@ struct ShowPlace {
     double lengthSeconds = 0.0; // up to the end of the music
     int64_t frame = 0;          // the frame of the show's frame grid nearest to `seconds`
     const char* text = "";      // both times as the player writes them: "3:20 / 4:18"
+    bool paused = false;
+    bool muted = false;
+    int volume = 100;           // percent, muted or not
+    int64_t actions = 0;        // the viewer's pauses, jumps, steps and level changes so far
 };
 // Called each frame. True when the host shows it itself (the browser's seek
 // bar), so that the show need not draw the time over its picture.

@@ -34,6 +34,7 @@ struct Controls {
     // would have begun: what the clocks go on from when the show does.
     uint32_t pausedAtMs = 0;
     PlayerClock clock;
+    int64_t actions = 0;      // what viewerActions() says
 };
 Controls controls;
 
@@ -56,6 +57,7 @@ void applyVolume() {
 }
 
 void showOverlay(bool volume) {
+    ++controls.actions;
     controls.overlay = true;
     controls.overlayVolume = volume;
     controls.overlayFromMs = platform::milliseconds();
@@ -129,6 +131,8 @@ void resetControls(const PlayerSettings& settings) {
 
 bool showPaused() { return controls.paused; }
 
+int64_t viewerActions() { return controls.actions; }
+
 const PlayerSettings& playerSettings() { return controls.player; }
 
 double momentOnShow() {
@@ -171,6 +175,14 @@ FrameRequest applyControls(const platform::Input& input) {
         request.end = lost;
         // A new context has lost the held picture: the moment is drawn again.
         if (controls.paused && !lost) {
+            drawn = holdGridFrame(controls.heldFrame >= 0 ? controls.heldFrame
+                                                          : frameAt(momentOnShow()));
+        }
+    }
+    if (input.resizedWidth > 0 && input.resizedHeight > 0) {
+        resizeWindow(input.resizedWidth, input.resizedHeight);
+        // The held picture was the old size's: the moment is drawn again.
+        if (controls.paused && !drawn) {
             drawn = holdGridFrame(controls.heldFrame >= 0 ? controls.heldFrame
                                                           : frameAt(momentOnShow()));
         }

@@ -27,7 +27,7 @@ struct FrameRequest {
 // so that it can fade out; Space pauses and resumes; the arrows, Home and a
 // seek bar seek, except while a quit request fades the show out; '.' and ','
 // pause on a frame of the grid; f, m, 9 and 0 switch the window and set the
-// sound's level.
+// sound's level; a window the host resized gets the picture fitted to it.
 FrameRequest applyControls(const platform::Input& input);
 // Whether the show holds still.
 bool showPaused();
@@ -35,6 +35,10 @@ bool showPaused();
 // the show's length: the held frame's, or the player's clock (the music's
 // once it plays).
 double momentOnShow();
+// How many times the viewer has paused, resumed, jumped, stepped or set the
+// sound since the start: a host that shows the player's state itself sees a
+// new request by this count growing.
+int64_t viewerActions();
 // The overlay to draw over this frame; false while none is due.
 bool playerOverlay(PlayerOverlay& overlay);
 // After the frame a pause holds has been presented: its sound stops, and

@@ -97,7 +97,9 @@ bool reportPosition() {
     const double seconds = momentOnShow();
     const double length = showLengthSeconds();
     const std::string text = formatShowTime(seconds, 0) + " / " + formatShowTime(length, 0);
-    return platform::showPosition({seconds, length, frameAt(seconds), text.c_str()});
+    const PlayerSettings& player = playerSettings();
+    return platform::showPosition({seconds, length, frameAt(seconds), text.c_str(), showPaused(),
+                                   player.muted, player.volume, viewerActions()});
 }
 
 // The window's picture as it is now, before anything of the player's is drawn

@@ -211,3 +211,6 @@ const ShowWindow& showWindow();
 // (lastError() says why), the window then as it was, or when a texture could
 // no longer be loaded into a new context, which `lost` reports: the show must end.
 bool switchShowWindow(int width, int height, platform::WindowMode mode, bool& lost);
+// The window, the same GL context, now width x height (the host resized it):
+// the picture is fitted to it again.
+void resizeWindow(int width, int height);

@@ -101,3 +101,9 @@ bool switchShowWindow(int width, int height, platform::WindowMode mode, bool& lo
     lost = newContext && !restoreContext();
     return switched && !lost;
 }
+
+void resizeWindow(int width, int height) {
+    window.width = width;
+    window.height = height;
+    setUpView(width, height);
+}

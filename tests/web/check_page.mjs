@@ -1,14 +1,17 @@
-// The browser build, played by headless Chromium from a local server: a
-// click starts it; after the fade-in the picture is the show's (its clear
-// colour where no object is, objects over it), the console has no error and
-// the sound context is running; Escape fades it out and ends it, and so does
-// closing the page, at once.
+// The browser build, played by headless Chromium from a local server that
+// sends the code and the data with a generic type: the page says what it is
+// (title, description, preview, icons, theme colour) and shows its loading
+// progress; Enter starts it; after the fade-in the picture is the show's
+// (its clear colour where no object is, objects over it), the sound context
+// is running, and over the load and a minute of play the console has no
+// warning or error; Escape fades it out and ends it, and "Play again" and
+// Space start it again from the start; closing the page ends it at once.
 //   node tests/web/check_page.mjs WEB_DIR [SCREENSHOT.png]
 import fs from 'node:fs';
 
 import {
-  decodePng, evaluate, launchChromium, navigateAndStart, openPage, screenshot, serve, sleep,
-  waitForState,
+  SOUND_HOOK, decodePng, evaluate, launchChromium, navigate, navigateAndStart, openPage, press,
+  screenshot, serve, sleep, waitForState, watchConsole,
 } from './devtools.mjs';
 
 const [webDir, screenshotFile] = process.argv.slice(2);
@@ -30,19 +33,12 @@ const COLOUR_TOLERANCE = 3;
 const FADE_IN_LIMIT_MS = 180000;
 const FADE_OUT_LIMIT_MS = 180000;
 const FRAME_RATE_WINDOW_MS = 5000;
-const MESSAGE_ROWS = [WINDOW.height / 2 - 40, WINDOW.height / 2 + 40];
+const MESSAGE_ROWS = [WINDOW.height / 2 - 110, WINDOW.height / 2 + 110];
 
-// Records every AudioContext the page makes, and counts the sound buffers
-// started on them, for the sound check.
-const AUDIO_HOOK = `(() => {
-  const Original = window.AudioContext;
-  window.vyxAudioContexts = [];
-  window.vyxAudioSources = 0;
-  window.AudioContext = class extends Original {
-    constructor(...args) { super(...args); window.vyxAudioContexts.push(this); }
-    createBufferSource(...args) { window.vyxAudioSources += 1; return super.createBufferSource(...args); }
-  };
-})();`;
+// A minute of play from the click, the page's console watched throughout.
+const PLAY_MS = 60000;
+// A link of 40 Mbit/s: the 6 MB of the show take about a second and a half.
+const SLOW_LINK = { offline: false, latency: 20, downloadThroughput: 5e6, uploadThroughput: 1e6 };
 
 const failures = [];
 function check(condition, message) {
@@ -82,24 +78,74 @@ function describe(png, skipRows = [0, 0]) {
   return { common, drawn, barsBrightest };
 }
 
-async function loadAndStart(browser, url, consoleErrors) {
+async function openWatched(browser) {
   const page = await openPage(browser);
-  browser.onEvent(page.sessionId, (method, params) => {
-    if (method === 'Runtime.consoleAPICalled' && ['error', 'assert'].includes(params.type)) {
-      consoleErrors.push(params.args.map((a) => a.value ?? a.description).join(' '));
-    } else if (method === 'Runtime.exceptionThrown') {
-      consoleErrors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-    } else if (method === 'Log.entryAdded' && params.entry.level === 'error') {
-      consoleErrors.push(params.entry.text);
-    }
-  });
-  await page('Runtime.enable');
-  await page('Log.enable');
+  const seen = await watchConsole(browser, page);
   await page('Page.enable');
-  await page('Page.addScriptToEvaluateOnNewDocument', { source: AUDIO_HOOK });
-  const ready = await navigateAndStart(page, url, WINDOW);
-  check(ready === 'ready', `the page loads its files and waits for a click (state: ${ready})`);
-  return page;
+  await page('Page.addScriptToEvaluateOnNewDocument', { source: SOUND_HOOK });
+  return { page, seen };
+}
+
+function consoleClean(seen, what) {
+  check(seen.problems.length === 0, `${what}: the console has no warning or error${
+    seen.problems.length ? `:\n  ${seen.problems.join('\n  ')}` : ''}`);
+  if (seen.driverNotes.length > 0) {
+    console.log(`web check: (the browser's software GL noted ${seen.driverNotes.length} times: ` +
+      `${seen.driverNotes[0].slice(0, 120)}…)`);
+  }
+}
+
+// What the page says of itself to a tab, a search engine and a shared link,
+// each file it names there given by the server; all addresses relative.
+async function basics(page, url) {
+  const head = await evaluate(page, `(() => {
+    const meta = (key) => document.querySelector(\`meta[name="\${key}"], meta[property="\${key}"]\`)?.content ?? '';
+    return {
+      title: document.title, description: meta('description'), theme: meta('theme-color'),
+      ogTitle: meta('og:title'), ogImage: meta('og:image'),
+      icons: [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => l.getAttribute('href')),
+    };
+  })()`);
+  check(/^vyx, .+/.test(head.title) && head.description.length > 40 && head.ogTitle.length > 0 &&
+    /^#[0-9a-f]{6}$/i.test(head.theme),
+  `the page names itself (title "${head.title}", a description, og:title, theme colour ${head.theme})`);
+  const files = [head.ogImage, ...head.icons];
+  const relative = files.every((file) => file && !/^([a-z]+:|\/)/i.test(file));
+  const served = [];
+  for (const file of files) {
+    served.push(await evaluate(page, `fetch(${JSON.stringify(file)}).then(async (r) =>
+      r.ok && r.headers.get('Content-Type') === 'image/png' && new Uint8Array(await r.arrayBuffer())[1] === 0x50)`));
+  }
+  check(files.length >= 2 && relative && served.every(Boolean),
+    `its preview and icons are PNGs beside it, by relative addresses (${files.join(', ')})`);
+}
+
+// Loading over a slow link shows how far it has come, in megabytes.
+async function progress(browser, url) {
+  const page = await openPage(browser);
+  await page('Page.enable');
+  await page('Network.enable');
+  await page('Network.emulateNetworkConditions', SLOW_LINK);
+  await page('Page.navigate', { url });
+  const seen = new Set();
+  const start = Date.now();
+  let state = 'loading';
+  while (state !== 'ready' && Date.now() - start < 60000) {
+    // Read as one, and nothing while the page is still coming.
+    const [text, value, hidden, now] = await evaluate(page, `(() => {
+      const message = document.getElementById('message');
+      const bar = document.getElementById('progress');
+      return message && bar ? [message.textContent, bar.value, bar.hidden, document.body.dataset.show]
+        : ['', 0, true, 'loading'];
+    })()`);
+    state = now;
+    if (now === 'loading' && !hidden && value > 0 && value < 1) seen.add(text);
+    await sleep(100);
+  }
+  const lines = [...seen];
+  check(state === 'ready' && lines.length >= 3 && lines.every((line) => /^Loading the show… \d+\.\d of 5\.\d MB$/.test(line)),
+    `loading shows its progress (${lines.length} steps: ${lines[0]} … ${lines[lines.length - 1]})`);
+  await page.close();
 }
 
 async function measureFrameRate(page) {
@@ -124,11 +170,17 @@ async function buffersPerSecond(page) {
 }
 
 async function main() {
-  const { server, url } = await serve(webDir);
+  const { server, url } = await serve(webDir, { generic: ['.wasm', '.data'] });
   const { browser, close } = await launchChromium(WINDOW);
   try {
-    const consoleErrors = [];
-    const page = await loadAndStart(browser, url, consoleErrors);
+    await progress(browser, url);
+    const { page, seen } = await openWatched(browser);
+    const ready = await navigate(page, url, WINDOW);
+    check(ready === 'ready', `the page loads its files and waits for its start (state: ${ready})`);
+    await basics(page, url);
+    await press(page, 'Enter');
+    check(await waitForState(page, ['playing'], 5000) === 'playing', 'Enter starts the show');
+    const playStart = Date.now();
 
     // Screenshots until the fade-in has brought the clear colour out.
     const start = Date.now();
@@ -155,13 +207,10 @@ async function main() {
 
     const fps = await measureFrameRate(page);
     console.log(`web check: frame rate ${fps.toFixed(1)} frames per second`);
+    await sleep(Math.max(0, PLAY_MS - (Date.now() - playStart)));
+    consoleClean(seen, 'over the load and a minute of play');
 
-    await page('Input.dispatchKeyEvent', {
-      type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27,
-    });
-    await page('Input.dispatchKeyEvent', {
-      type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27,
-    });
+    await press(page, 'Escape');
     const ended = await waitForState(page, ['ended'], FADE_OUT_LIMIT_MS);
     check(ended === 'ended', `Escape fades the show out and ends it (state: ${ended})`);
     // The last frame is drawn before the fade's last step: its black overlay
@@ -173,13 +222,27 @@ async function main() {
       `${(last.drawn * 100).toFixed(1)}% not)`);
     const endedBuffers = await buffersPerSecond(page);
     check(endedBuffers === 0, `the sound has stopped (${endedBuffers} buffers a second)`);
-    check(consoleErrors.length === 0, `the console has no error${
-      consoleErrors.length ? `:\n  ${consoleErrors.join('\n  ')}` : ''}`);
+
+    // Again, from the start, by the button and by Space.
+    for (const how of ['"Play again"', 'Space']) {
+      const label = await evaluate(page, "document.getElementById('start').hidden ? '' : document.getElementById('start').textContent");
+      if (how === 'Space') await press(page, ' ');
+      else await evaluate(page, "document.getElementById('start').click()");
+      const again = await waitForState(page, ['playing'], 5000);
+      await sleep(4000);
+      const frame = Number(await evaluate(page, 'document.body.dataset.frame'));
+      const buffers = await buffersPerSecond(page);
+      check(label === 'Play again' && again === 'playing' && frame > 0 && frame < 8 * 60 && buffers > 0,
+        `${how} starts the show again from the start (${label}: ${again}, frame ${frame}, ${buffers} buffers a second)`);
+      await press(page, 'Escape');
+      await waitForState(page, ['ended'], FADE_OUT_LIMIT_MS);
+    }
+    consoleClean(seen, 'over the show\'s end and its starts again');
 
     // Closing the page once the music plays: no frame comes after
     // beforeunload, so the show ends in it.
-    const closingErrors = [];
-    const second = await loadAndStart(browser, url, closingErrors);
+    const { page: second, seen: closing } = await openWatched(browser);
+    await navigateAndStart(second, url, WINDOW);
     const musicStart = Date.now();
     while (await evaluate(second, 'window.vyxAudioSources') === 0 &&
            Date.now() - musicStart < FADE_IN_LIMIT_MS) {
@@ -192,8 +255,7 @@ async function main() {
       `closing the page ends the show at once (${playing}, then ${closed})`);
     const closedBuffers = await buffersPerSecond(second);
     check(closedBuffers === 0, `the sound has stopped (${closedBuffers} buffers a second)`);
-    check(closingErrors.length === 0, `the console has no error on closing${
-      closingErrors.length ? `:\n  ${closingErrors.join('\n  ')}` : ''}`);
+    consoleClean(closing, 'on closing');
   } finally {
     await close();
     server.close();

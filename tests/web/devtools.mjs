@@ -15,21 +15,28 @@ const MIME_TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; resolves to { server, url }.
-export function serve(webDir) {
+// Files named in `withhold` are answered 404, as if missing; files whose
+// extension `generic` lists go out as application/octet-stream, as some hosts
+// send what they don't know.
+export function serve(webDir, { withhold = [], generic = [] } = {}) {
   const dir = path.resolve(webDir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
+        withhold.includes(path.basename(file))) {
       response.writeHead(404);
       response.end();
       return;
     }
     response.writeHead(200, {
-      'Content-Type': MIME_TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Type': (!generic.includes(path.extname(file)) && MIME_TYPES[path.extname(file)]) ||
+        'application/octet-stream',
+      'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-store',
     });
     fs.createReadStream(file).pipe(response);
@@ -42,15 +49,15 @@ export function serve(webDir) {
 }
 
 // Headless Chromium with its own fresh profile, software WebGL and nothing
-// that reaches outside the machine.
-export async function launchChromium({ width, height }) {
+// that reaches outside the machine; `flags` are added to its command line.
+export async function launchChromium({ width, height }, flags = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vyx-chromium-'));
   const args = [
     '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps',
     '--disable-extensions', '--mute-audio', `--window-size=${width},${height}`,
-    `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
+    `--user-data-dir=${profile}`, '--remote-debugging-pipe', ...flags, 'about:blank',
   ];
   // Chromium reads the protocol's commands from its descriptor 3 and writes
   // its answers and events to 4.
@@ -149,11 +156,79 @@ export async function openPage(browser) {
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const page = (method, params) => browser.send(method, params, sessionId);
   page.sessionId = sessionId;
+  page.targetId = targetId;
   page.close = () => browser.send('Target.closeTarget', { targetId });
   return page;
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Collects what the page's console shows as a warning or an error: its own
+// console calls, uncaught exceptions, and the browser's own entries (a file
+// that failed to load, say). The browser's software GL (ANGLE on SwiftShader)
+// adds performance notes of its own driver, which a visitor's GPU does not
+// make: those are kept apart, in `driverNotes`. Call before the page loads.
+export async function watchConsole(browser, page) {
+  const seen = { problems: [], driverNotes: [] };
+  browser.onEvent(page.sessionId, (method, params) => {
+    if (method === 'Runtime.consoleAPICalled' && ['warning', 'error', 'assert'].includes(params.type)) {
+      seen.problems.push(`${params.type}: ${params.args.map((a) => a.value ?? a.description).join(' ')}`);
+    } else if (method === 'Runtime.exceptionThrown') {
+      seen.problems.push(`exception: ${params.exceptionDetails.exception?.description ?? params.exceptionDetails.text}`);
+    } else if (method === 'Log.entryAdded' && ['warning', 'error'].includes(params.entry.level)) {
+      const line = `${params.entry.level}: ${params.entry.text}`;
+      (/GL Driver Message \(OpenGL, Performance/.test(params.entry.text) ? seen.driverNotes : seen.problems)
+        .push(line);
+    }
+  });
+  await page('Runtime.enable');
+  await page('Log.enable');
+  return seen;
+}
+
+// Records every AudioContext the page makes and every sound buffer started
+// on them, with when it plays: what the device has played by a moment.
+// Install with Page.addScriptToEvaluateOnNewDocument.
+export const SOUND_HOOK = `(() => {
+  const Original = window.AudioContext;
+  if (!Original) return;
+  window.vyxAudioContexts = [];
+  window.vyxAudioSources = 0;
+  window.vyxBuffers = [];
+  window.AudioContext = class extends Original {
+    constructor(...args) { super(...args); window.vyxAudioContexts.push(this); }
+    createBufferSource(...args) {
+      window.vyxAudioSources += 1;
+      const source = super.createBufferSource(...args);
+      const start = source.start.bind(source);
+      source.start = (when = 0, ...rest) => {
+        window.vyxBuffers.push({ at: Math.max(when, this.currentTime), seconds: source.buffer.duration });
+        return start(when, ...rest);
+      };
+      return source;
+    }
+  };
+  // Seconds of sound the first context has played by now.
+  window.vyxSoundPlayed = () => {
+    const now = window.vyxAudioContexts[0]?.currentTime ?? 0;
+    return window.vyxBuffers.reduce((sum, b) => sum + Math.min(Math.max(now - b.at, 0), b.seconds), 0);
+  };
+})();`;
+
+const KEY_CODES = {
+  ' ': ['Space', 32], Enter: ['Enter', 13], Escape: ['Escape', 27], Tab: ['Tab', 9],
+  '.': ['Period', 190], ',': ['Comma', 188], '?': ['Slash', 191], m: ['KeyM', 77],
+  s: ['KeyS', 83], f: ['KeyF', 70], 0: ['Digit0', 48], 9: ['Digit9', 57],
+  ArrowUp: ['ArrowUp', 38], ArrowDown: ['ArrowDown', 40], ArrowLeft: ['ArrowLeft', 37],
+  ArrowRight: ['ArrowRight', 39], Home: ['Home', 36],
+};
+// Presses and releases `key` (a KeyboardEvent.key) as a keyboard does.
+export async function press(page, key) {
+  const [code, keyCode] = KEY_CODES[key];
+  const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+  await page('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
+  await page('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+}
 
 // The value of `expression` in the page, promises awaited.
 export async function evaluate(page, expression) {
@@ -184,15 +259,20 @@ export async function clickAt(page, x, y) {
   await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
 }
 
-// Loads `url` into `page` at the window's size and, once it waits for its
-// click, clicks in its middle to start the show; resolves to the state it
-// reached ('ready' when it was started, else why not).
-export async function navigateAndStart(page, url, window) {
+// Loads `url` into `page` at the window's size; resolves to the state it
+// reached: 'ready' when it waits for its start, else why not.
+export async function navigate(page, url, window) {
   await page('Emulation.setDeviceMetricsOverride', {
     width: window.width, height: window.height, deviceScaleFactor: 1, mobile: false,
   });
   await page('Page.navigate', { url });
-  const state = await waitForState(page, ['ready', 'failed'], 60000);
+  return waitForState(page, ['ready', 'failed'], 60000);
+}
+
+// The same, and once it waits for its start, a click in its middle starts
+// the show.
+export async function navigateAndStart(page, url, window) {
+  const state = await navigate(page, url, window);
   if (state === 'ready') await clickAt(page, window.width / 2, window.height / 2);
   return state;
 }

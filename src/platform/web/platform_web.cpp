@@ -2,9 +2,13 @@
 // Audio fed through the SDL audio callback, the page's key events), and the
 // page's animation frames in place of a frame loop. The desktop is the page's
 // window (desktopSize gives its size in device pixels) and the window is the
-// page's canvas, in any WindowMode. Single-threaded: the audio callback runs
-// between frames on the page's own thread. For checks, the page can ask for a
-// fixed frame clock instead (see fixedClockFrames).
+// page's canvas, in any WindowMode, sized to the canvas's box on the page in
+// device pixels and following it. Single-threaded: the audio callback runs
+// between frames on the page's own thread. Without Web Audio the show plays
+// on a silent device of its own, on the real clock. For checks, the page can
+// ask for a fixed frame clock instead (see fixedClockFrames). What the page
+// is told and asked goes through Module's on... and pending... members, which
+// index.html and page.js describe.
 #include "platform/fixed_clock_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_common.h"
@@ -15,8 +19,17 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+// The canvas's box on the page, in device pixels: the window the show draws.
+EM_JS(void, canvasBoxPixels, (int* width, int* height), {
+    const box = Module.canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.round(box.width * ratio);
+    HEAP32[height >> 2] = Math.round(box.height * ratio);
+});
 
 namespace platform {
 
@@ -35,7 +48,11 @@ int fixedClockFrames = 0;
 // frame: the page shows only the last one of them.
 int fixedClockFramesRun = 0;
 constexpr int FIXED_CLOCK_FRAMES_PER_CALL = 8;
+// The device of the fixed clock, and of a page without Web Audio, where it
+// plays into silence on the real clock.
 FixedClockAudio fixedClockAudio;
+bool noWebAudio = false;
+bool ownDevice() { return fixedClockFrames > 0 || noWebAudio; }
 
 bool (*frameStep)() = nullptr;
 void (*finishShow)() = nullptr;
@@ -45,6 +62,10 @@ bool pageClosing = false;
 
 // The share of the show's sound the page plays.
 int volumePercent = 100;
+// Buffers of 23 ms queued ahead: as Emscripten's SDL has it in view, and
+// while the page is hidden, a second and a half's worth.
+constexpr int SHOWN_QUEUED_BUFFERS = 5;
+constexpr int HIDDEN_QUEUED_BUFFERS = 64;
 // Emscripten's SDL_PauseAudio can leave a timer of its audio pump behind,
 // which then runs the callback in a tight loop and throws the sound away: the
 // music would run to its end while paused. So the device is started once and
@@ -64,8 +85,39 @@ void presetSilence(void* userData, Uint8* buffer, int len) {
 }
 
 double fixedClockNowMs() { return fixedClockFrameMs(fixedClockFramesRun, GRID_FRAMES_PER_SECOND); }
+double ownDeviceNowMs() { return fixedClockFrames > 0 ? fixedClockNowMs() : emscripten_get_now(); }
+
+// Emscripten's SDL audio queues a few buffers ahead from timers and animation
+// frames. A hidden tab has no animation frames and its timers run once a
+// second (when the browser is muted, at least), so while the page is hidden
+// the queue is made deep enough to last from one to the next: otherwise the
+// music would play a few buffers a second, the show crawling along with it.
+// Back in view the queue is short again, so that a pause or the level acts
+// at once. This reaches into Emscripten's SDL (its SDL.audio), and is the
+// one place that does; an Emscripten without it leaves the queue as it is.
+void keepSoundWhileHidden() {
+    static bool kept = false;
+    if (kept) {
+        return;
+    }
+    kept = true;
+    EM_ASM(
+        {
+            const queue = () => {
+                if (typeof SDL !== 'undefined' && SDL.audio) {
+                    SDL.audio.numSimultaneouslyQueuedBuffers = document.hidden ? $0 : $1;
+                }
+            };
+            document.addEventListener('visibilitychange', queue);
+            queue();
+        },
+        HIDDEN_QUEUED_BUFFERS, SHOWN_QUEUED_BUFFERS);
+}
 
 void runOneFrame() {
+    if (noWebAudio) {
+        fixedClockAudio.playDue(ownDeviceNowMs(), {});
+    }
     if (showOver || frameStep()) {
         return;
     }
@@ -100,7 +152,18 @@ const char* onPageClosing(int, const void*, void*) {
 
 } // namespace
 
+// The page may start the show again once it is over ("Play again"): each
+// start begins from a host as new.
 bool init() {
+    frameStep = nullptr;
+    finishShow = nullptr;
+    showOver = false;
+    pageClosing = false;
+    soundHeld = true;
+    deviceStarted = false;
+    noWebAudio = false;
+    fixedClockFramesRun = 0;
+    fixedClockAudio = FixedClockAudio();
     fixedClockFrames = EM_ASM_INT({ return Module.fixedClockFrames || 0; });
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0;
 }
@@ -113,9 +176,15 @@ void shutdown() {
     // calling the callback after the decoder it reads from is gone.
     SDL_CloseAudio();
     fixedClockAudio.close();
-    // Lets the page say that the show is over, or that it never started (the
-    // message of the failed start-up is in the console).
+    // Lets the page say that the show is over, or that it never started, and
+    // why: the page passes the failed start-up's message on, but its
+    // console takes whole lines, and the show's messages end without one.
     const int played = frameStep != nullptr ? 1 : 0;
+    if (played == 0) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        std::fputc('\n', stderr);
+    }
     EM_ASM(
         {
             if (Module.onShowEnd) {
@@ -129,17 +198,27 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     showCallback = callback;
-    if (fixedClockFrames > 0) {
-        fixedClockAudio.open(callback, userData);
-        return true;
+    if (fixedClockFrames == 0) {
+        SDL_AudioSpec desired = showAudioSpec(presetSilence, userData);
+        if (SDL_OpenAudio(&desired, nullptr) >= 0) {
+            keepSoundWhileHidden();
+            return true;
+        }
+        // No Web Audio: the picture still follows the music, unheard.
+        noWebAudio = true;
+        EM_ASM({
+            if (Module.onNoSound) {
+                Module.onNoSound();
+            }
+        });
     }
-    SDL_AudioSpec desired = showAudioSpec(presetSilence, userData);
-    return SDL_OpenAudio(&desired, nullptr) >= 0;
+    fixedClockAudio.open(callback, userData);
+    return true;
 }
 
 void pauseAudio(bool paused) {
-    if (fixedClockFrames > 0) {
-        fixedClockAudio.pause(paused, fixedClockNowMs());
+    if (ownDevice()) {
+        fixedClockAudio.pause(paused, ownDeviceNowMs());
         return;
     }
     soundHeld = paused;
@@ -173,16 +252,22 @@ bool setGlAttribute(GlAttribute attribute, int value) {
 }
 
 bool desktopSize(int& width, int& height) {
-    // The page's window in device pixels: the canvas fills it, and the show
-    // fits its picture inside.
-    width = EM_ASM_INT({ return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); });
-    height = EM_ASM_INT({ return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); });
+    // The canvas fills the page's window, and the show fits its picture inside.
+    canvasBoxPixels(&width, &height);
     return width > 0 && height > 0;
 }
 
-// The canvas is the window, in any mode.
+// The canvas is the window, in any mode. Emscripten's SDL sets a video mode
+// even where the page gets no WebGL: that is told by the context it made.
 bool openWindow(int width, int height, int bitsPerPixel, WindowMode) {
-    return SDL_SetVideoMode(width, height, bitsPerPixel, SDL_OPENGL) != nullptr;
+    if (SDL_SetVideoMode(width, height, bitsPerPixel, SDL_OPENGL) == nullptr) {
+        return false;
+    }
+    if (emscripten_webgl_get_current_context() == 0) {
+        SDL_SetError("the page has no WebGL");
+        return false;
+    }
+    return true;
 }
 
 // The page's own full-screen mode, which keeps the canvas as it is and scales
@@ -204,6 +289,17 @@ Input pollInput() {
     Input input;
     if (readEvents(input) > 0) {
         pageClosing = true;
+    }
+    // The canvas follows its box: a resize, a rotation, full screen or
+    // another device pixel ratio give the window a new size.
+    int width = 0, height = 0;
+    canvasBoxPixels(&width, &height);
+    int canvasWidth = 0, canvasHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight);
+    if (width > 0 && height > 0 && (width != canvasWidth || height != canvasHeight)) {
+        emscripten_set_canvas_element_size("#canvas", width, height);
+        input.resizedWidth = width;
+        input.resizedHeight = height;
     }
     // The page's seek bar leaves the time it was clicked at for the show.
     input.seekTo = EM_ASM_DOUBLE({
@@ -239,15 +335,19 @@ double preciseMs() { return emscripten_get_now(); }
 // A page must not block; the message the wait is for stays in the console.
 void wait(uint32_t) {}
 
-// The page draws its seek bar from this.
+// The page draws its seek bar and its feedback from this.
 bool showPosition(const ShowPlace& place) {
     EM_ASM(
         {
             if (Module.onShowPosition) {
-                Module.onShowPosition($0, $1, $2, UTF8ToString($3));
+                Module.onShowPosition({
+                    seconds: $0, length: $1, frame: $2, text: UTF8ToString($3), paused: $4 != 0,
+                    muted: $5 != 0, volume: $6, actions: $7,
+                });
             }
         },
-        place.seconds, place.lengthSeconds, double(place.frame), place.text);
+        place.seconds, place.lengthSeconds, double(place.frame), place.text, place.paused ? 1 : 0,
+        place.muted ? 1 : 0, place.volume, double(place.actions));
     return true;
 }
 
@@ -261,6 +361,7 @@ bool savePicture(const std::string&, const std::string& name, int width, int hei
 
 double fixedFrameRate() { return fixedClockFrames > 0 ? GRID_FRAMES_PER_SECOND : 0.0; }
 
+// A host on the real clock keeps its own, the page's silent device too.
 void seekFrameClock(int64_t frame, double audioStartMs, int64_t buffersPlayed) {
     if (fixedClockFrames > 0) {
         fixedClockFramesRun = int(frame);
@@ -278,13 +379,23 @@ void runFrames(bool (*frame)(), void (*finish)()) {
 
 } // namespace platform
 
-// The keys, one "key: meaning" to a line, for the page's hint before the
-// show starts.
+// The keys, one "key: meaning" to a line, for the page's list of them, in
+// the page's words where a key does something else there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vyx_key_help() {
+    constexpr platform::KeyHelp PAGE_MEANINGS[] = {
+        {"s", "save the picture on show as a PNG (a download)"},
+        {"f", "switch the page to full screen and back"},
+    };
     static std::string text;
     if (text.empty()) {
         for (const platform::KeyHelp& key : platform::KEY_HELP) {
-            text += std::string(key.keys) + ": " + key.meaning + "\n";
+            const char* meaning = key.meaning;
+            for (const platform::KeyHelp& page : PAGE_MEANINGS) {
+                if (std::strcmp(page.keys, key.keys) == 0) {
+                    meaning = page.meaning;
+                }
+            }
+            text += std::string(key.keys) + ": " + meaning + "\n";
         }
     }
     return text.c_str();
