@@ -67,6 +67,8 @@ bool parseShowTime(const std::string& text, double& seconds);
 struct ShowOptions {
     ShowStart start;
     std::string dataDir; // --data: the folder to read the data files from; "" for the default
+    std::string screenshotDir; // --screenshot-dir: where screenshots go; "" the working folder
+    bool chapters = false; // --chapters: list the show's scenes and end
     bool help = false;
     bool version = false;
 };

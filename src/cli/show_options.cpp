@@ -109,7 +109,7 @@ OptionTable optionTable(ShowOptions& options, std::string& mode) {
          })},
         {"--frame-times", "", "FILE",
          "write each frame's number, show time, length in milliseconds and render scale to "
-         "FILE when the show is over",
+         "FILE when the show is over; FILE is made before the show starts",
          valueOption([&](const std::string& file) -> std::string {
              if (file.empty()) {
                  return "needs a file";
@@ -117,6 +117,20 @@ OptionTable optionTable(ShowOptions& options, std::string& mode) {
              player.frameTimesFile = file;
              return "";
          })},
+        {"--screenshot-dir", "", "DIR",
+         "save screenshots (s) in DIR, which must take files; by default the folder vyx was "
+         "started in",
+         valueOption([&](const std::string& dir) -> std::string {
+             if (dir.empty()) {
+                 return "needs a folder";
+             }
+             options.screenshotDir = dir;
+             return "";
+         })},
+        {"--chapters", "", "",
+         "list the show's chapters, the scenes one after another with the time each begins at, "
+         "and end",
+         flagOption([&] { options.chapters = true; })},
         {"--data", "", "DIR",
          "read the data files (zove.ogg, the pictures, font.txt, the models) from DIR",
          valueOption([&](const std::string& dir) -> std::string {

@@ -15,6 +15,13 @@ double DeviceLevel::gainOf(int percent) {
     return share * share * share;
 }
 
+void DeviceLevel::reset() {
+    percent_ = 100;
+    held_ = false;
+    gain_ = 1.0;
+    silent_ = false;
+}
+
 void DeviceLevel::setPercent(int percent) { percent_ = percent; }
 
 void DeviceLevel::hold(bool held) { held_ = held; }

@@ -22,6 +22,8 @@ public:
     // The gain a level of `percent` (0 to 100) plays at.
     static double gainOf(int percent);
 
+    // Back to the start: 100 %, not held.
+    void reset();
     // The level to play at from now on.
     void setPercent(int percent);
     // Holds the sound (a pause) or lets it go on: held, the buffer in hand

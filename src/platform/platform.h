@@ -53,9 +53,16 @@ using AudioCallback = void (*)(void* userData, uint8_t* buffer, int len);
 bool openAudio(AudioCallback callback, void* userData);
 // Pauses or resumes the device; once resumed the callback runs as buffers come due.
 void pauseAudio(bool paused);
-// The share, 0 to 100 %, of what the callback fills that the device plays;
-// 100 at the start. The callback's bytes themselves stay as they are: a host
-// without a sound card, whose bytes go to files, ignores it. Main thread.
+// A viewer's pause of the device, and the sound going on again: where a
+// sound card plays it, the sound ramps down over the buffer in hand and up
+// again when it goes on, so that it doesn't click; the callback is then not
+// run until it goes on. A host without a sound card pauses at once. Main thread.
+void holdAudio(bool held);
+// The level, 0 to 100 %, at which the device plays what the callback fills;
+// 100 at the start. A sound card plays it as heard (the percent's cube, 50 %
+// an eighth), each change ramped over a few milliseconds. The callback's
+// bytes themselves stay as they are: a host whose bytes go to files plays
+// them whole. Main thread.
 void setVolume(int percent);
 // While held, the audio callback is not running and will not start.
 void lockAudio();
@@ -92,20 +99,24 @@ constexpr double DISPLAY_REFRESH_HZ = 60.0;
 // no core is spent on frames nobody sees.
 void swapBuffers();
 
-// What the viewer asked for since the last poll.
+// What the viewer asked for since the last poll. A held key repeats as
+// presses of its own for the keys that jump or step (the arrows, '.', ',',
+// 9 and 0) only.
 struct Input {
-    bool escape = false;           // Escape or q down or pressed, or a first quit request
-    bool quitNow = false;          // a second quit request: end at once
+    bool escape = false;           // Escape or q down or pressed, or a quit request
+    int quitPresses = 0;           // new presses of Escape or q, and quit requests
+    bool quitNow = false;          // the host's own end at once (its page closing)
     bool togglePause = false;      // Space
     int seekSteps = 0;             // Right presses less Left presses: short jumps
     int longSeekSteps = 0;         // Up presses less Down presses: long jumps
+    int chapterSteps = 0;          // Page Down presses less Page Up presses
     bool toStart = false;          // Home
     double seekTo = -1.0;          // seconds of show time to go to (a seek bar); negative none
     int frameSteps = 0;            // '.' presses less ',' presses
     bool screenshot = false;       // s
-    bool toggleFullScreen = false; // f
+    int fullScreenPresses = 0;     // f presses and double-clicks
     bool toggleMute = false;       // m
-    int volumeSteps = 0;           // '0' presses less '9' presses
+    int volumeSteps = 0;           // '0' presses and wheel turns up less '9' presses and turns down
     int resizedWidth = 0;          // the window's new size in pixels where the host resized it
     int resizedHeight = 0;         // (the browser's canvas following its page); 0 none
     bool redraw = false;           // the window's picture was lost (uncovered, or changed)
@@ -120,15 +131,16 @@ struct KeyHelp {
 };
 constexpr KeyHelp KEY_HELP[] = {
     {"Space", "pause, and go on again"},
-    {"Left, Right", "jump 10 seconds back or forward"},
-    {"Down, Up", "jump 60 seconds back or forward"},
+    {"Left, Right", "jump 10 seconds back or forward, again while held"},
+    {"Down, Up", "jump 60 seconds back or forward, again while held"},
+    {"Page Up, Page Down", "jump to the previous or the next scene"},
     {"Home", "go back to the start"},
-    {"., ,", "pause on the next or the previous frame"},
-    {"s", "save the picture on show as a PNG in the working folder"},
-    {"f", "switch between full screen and a window"},
+    {"., ,", "pause on the next or the previous frame, again while held"},
+    {"s", "save the picture on show as a PNG"},
+    {"f", "switch between full screen and a window (or double-click)"},
     {"m", "mute, and sound again"},
-    {"9, 0", "sound down or up by 10 %"},
-    {"Escape, q", "fade out and end the show"},
+    {"9, 0", "sound down or up by 10 % (or the mouse wheel)"},
+    {"Escape, q", "fade out and end the show; pressed again, end it at once"},
 };
 
 // Reads the keyboard state without dispatching any other window event.

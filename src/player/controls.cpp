@@ -1,16 +1,20 @@
-// The viewer's hold on the show: pause, seeks by the keys and a seek bar, each
-// landing on a frame of the grid, frame steps, the window's switch, and the
-// sound's level. A paused show holds a picture: the frame after the pause, or
-// a frame of the grid a seek or a step has drawn exactly as a straight run
-// draws it, so that a screenshot of it is that frame.
+// The viewer's hold on the show: pause, seeks by the keys, a seek bar and the
+// chapters, each landing on a frame of the grid, frame steps, the window's
+// switch, the sound's level, and the quit requests. A paused show holds a
+// picture: the frame after the pause, or a frame of the grid a seek or a step
+// has drawn exactly as a straight run draws it, so that a screenshot of it is
+// that frame.
 #include "player/controls.h"
 #include "player/player_clock.h"
 
 #include "music/music.h"
+#include "scene/scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,14 +25,24 @@ constexpr double LONG_SEEK_STEP_SECONDS = 60.0;
 constexpr int VOLUME_STEP = 10;
 // How long the overlay stays after a key.
 constexpr uint32_t OVERLAY_MS = 2000;
+// f presses this close together are one: their count says whether to switch
+// (two end where they started), and none is lost to the new window.
+constexpr uint32_t FULL_SCREEN_SETTLE_MS = 150;
+// Page Up this far into a chapter goes back to its start, and otherwise to
+// the chapter before.
+constexpr double CHAPTER_BACK_SECONDS = 5.0;
 
 struct Controls {
     PlayerSettings player;
     bool paused = false;
     int64_t heldFrame = -1;   // the frame of the grid the held picture shows; -1 none
     bool endAsked = false;    // a quit request: the show ends, even with --loop
+    int quitRequests = 0;     // the second ends the show at once
+    int fullScreenPresses = 0; // not yet acted on, the last at fullScreenPressedMs
+    uint32_t fullScreenPressedMs = 0;
     bool overlay = false;     // shown since overlayFromMs
     bool overlayVolume = false;
+    std::string message;      // the overlay's line about a screenshot; "" none
     uint32_t overlayFromMs = 0;
     // The host's millisecond count at which the frame after the held one
     // would have begun: what the clocks go on from when the show does.
@@ -45,10 +59,16 @@ int64_t seekTo(int64_t frame, bool holdSound) {
     return reached;
 }
 
-// Before the start gate the device is still paused and stays so.
+// A viewer's pause of the sound, and its going on, which also lets go of a
+// device a seek while paused left paused. Before the start gate the device
+// is still paused and stays so.
 void holdSound(bool held) {
-    if (playbackStarted) {
-        platform::pauseAudio(held);
+    if (!playbackStarted) {
+        return;
+    }
+    platform::holdAudio(held);
+    if (!held) {
+        platform::pauseAudio(false);
     }
 }
 
@@ -60,6 +80,7 @@ void showOverlay(bool volume) {
     ++controls.actions;
     controls.overlay = true;
     controls.overlayVolume = volume;
+    controls.message.clear();
     controls.overlayFromMs = platform::milliseconds();
 }
 
@@ -111,6 +132,40 @@ bool holdGridFrame(int64_t frame) {
     return true;
 }
 
+// `seconds` as a player's clock shows them: the whole seconds passed.
+std::string truncatedTime(double seconds) {
+    // A frame's time on the grid lies a hair off its whole seconds either way.
+    return formatShowTime(std::floor(seconds + 1e-6), 0);
+}
+
+// The frame of the grid on show.
+int64_t frameOnShow() {
+    return controls.heldFrame >= 0 ? controls.heldFrame : frameAt(momentOnShow());
+}
+
+// The first frame of the chapter `steps` chapters after (or before) the one
+// on show; the show's first frame going back from the first chapter, and the
+// frame on show where no chapter lies ahead.
+int64_t chapterFrame(int steps) {
+    const std::vector<Chapter>& chapters = showChapters();
+    const int64_t from = frameOnShow();
+    if (chapters.empty()) {
+        return from;
+    }
+    size_t on = 0; // the chapter on show
+    while (on + 1 < chapters.size() && chapters[on + 1].frame <= from) {
+        ++on;
+    }
+    long target = long(on) + steps;
+    if (steps < 0 && double(from - chapters[on].frame) / gridFrameRate() > CHAPTER_BACK_SECONDS) {
+        ++target; // first back to the start of this one
+    }
+    if (target >= long(chapters.size())) {
+        return from;
+    }
+    return chapters[size_t(std::max(target, 0L))].frame;
+}
+
 // The frame of the grid `steps` frames after (or before) the one on show.
 int64_t steppedFrame(int steps) {
     if (controls.heldFrame >= 0) {
@@ -149,6 +204,12 @@ FrameRequest applyControls(const platform::Input& input) {
     FrameRequest request;
     bool drawn = false;  // a seek has drawn the frame to hold
     bool pausing = false; // the frame this pass draws is to be held
+    // The second quit request ends the show at once, as its viewer means.
+    controls.quitRequests += input.quitPresses;
+    if (input.quitNow || controls.quitRequests >= 2) {
+        request.end = true;
+        return request;
+    }
     if (input.escape) {
         controls.endAsked = true;
         streamEnded = true;
@@ -169,12 +230,22 @@ FrameRequest applyControls(const platform::Input& input) {
         applyVolume();
         showOverlay(true);
     }
-    if (input.toggleFullScreen) {
+    const uint32_t now = platform::milliseconds();
+    if (input.fullScreenPresses > 0) {
+        controls.fullScreenPresses += input.fullScreenPresses;
+        controls.fullScreenPressedMs = now;
+    }
+    if (controls.fullScreenPresses > 0 &&
+        now - controls.fullScreenPressedMs >= FULL_SCREEN_SETTLE_MS) {
+        const bool toggle = controls.fullScreenPresses % 2 == 1;
+        controls.fullScreenPresses = 0;
         bool lost = false;
-        toggleFullScreen(lost);
+        if (toggle) {
+            toggleFullScreen(lost);
+        }
         request.end = lost;
         // A new context has lost the held picture: the moment is drawn again.
-        if (controls.paused && !lost) {
+        if (toggle && controls.paused && !lost) {
             drawn = holdGridFrame(controls.heldFrame >= 0 ? controls.heldFrame
                                                           : frameAt(momentOnShow()));
         }
@@ -219,6 +290,16 @@ FrameRequest applyControls(const platform::Input& input) {
         }
         showOverlay(false);
     }
+    if (input.chapterSteps != 0 && !ending) {
+        const int64_t frame = chapterFrame(input.chapterSteps);
+        if (controls.paused) {
+            drawn = holdGridFrame(frame);
+            pausing = false;
+        } else {
+            seekTo(frame, false);
+        }
+        showOverlay(false);
+    }
     if (input.frameSteps != 0 && !ending) {
         drawn = holdGridFrame(steppedFrame(input.frameSteps));
         pausing = false;
@@ -232,6 +313,39 @@ FrameRequest applyControls(const platform::Input& input) {
     return request;
 }
 
+std::string placeText() {
+    const double moment = momentOnShow();
+    const double length = showLengthSeconds();
+    // A player's clock shows the second it is in; paused, the frame to the
+    // millisecond, as a screenshot names it.
+    std::string text = controls.paused ? formatShowTime(moment, 3) : truncatedTime(moment);
+    if (length > 0.0) {
+        text += " / " + truncatedTime(length);
+    }
+    if (controls.paused) {
+        text += "  frame " + std::to_string(frameAt(moment));
+    }
+    return text;
+}
+
+std::string chapterText() {
+    const std::vector<Chapter>& chapters = showChapters();
+    const int64_t frame = frameOnShow();
+    size_t on = 0;
+    while (on + 1 < chapters.size() && chapters[on + 1].frame <= frame) {
+        ++on;
+    }
+    return chapters.empty() ? ""
+                            : "scene " + std::to_string(on + 1) + " of " +
+                                  std::to_string(chapters.size()) + ": " +
+                                  sceneName(chapters[on].scene);
+}
+
+void showMessage(const std::string& message) {
+    showOverlay(false);
+    controls.message = message;
+}
+
 bool playerOverlay(PlayerOverlay& overlay) {
     if (!controls.overlay) {
         return false;
@@ -240,12 +354,13 @@ bool playerOverlay(PlayerOverlay& overlay) {
         controls.overlay = false;
         return false;
     }
-    overlay.seconds = momentOnShow();
-    overlay.lengthSeconds = showLengthSeconds();
+    overlay.place = placeText();
+    overlay.chapter = chapterText();
     overlay.paused = controls.paused;
     overlay.showVolume = controls.overlayVolume;
     overlay.volume = controls.player.volume;
     overlay.muted = controls.player.muted;
+    overlay.message = controls.message;
     return true;
 }
 
@@ -256,9 +371,18 @@ void holdPausedSound() {
     }
 }
 
-uint32_t overlayLeftMs() {
-    const uint32_t shown = platform::milliseconds() - controls.overlayFromMs;
-    return shown < OVERLAY_MS ? OVERLAY_MS - shown : 0;
+uint32_t nextChangeMs() {
+    const uint32_t now = platform::milliseconds();
+    uint32_t next = platform::UNTIL_INPUT;
+    if (controls.overlay) {
+        const uint32_t shown = now - controls.overlayFromMs;
+        next = shown < OVERLAY_MS ? OVERLAY_MS - shown : 0;
+    }
+    if (controls.fullScreenPresses > 0) {
+        const uint32_t waited = now - controls.fullScreenPressedMs;
+        next = std::min(next, waited < FULL_SCREEN_SETTLE_MS ? FULL_SCREEN_SETTLE_MS - waited : 0);
+    }
+    return next;
 }
 
 bool loopShow() {

@@ -20,7 +20,9 @@ enum class FramePlan {
 struct FrameRequest {
     FramePlan plan = FramePlan::PLAY;
     bool screenshot = false; // the picture on show wanted as a PNG
-    bool end = false;        // the show can't go on (a window switch lost its textures)
+    // The show ends at once: a second quit request, or a window switch that
+    // lost its textures.
+    bool end = false;
 };
 // Applies what the viewer asked for since the last frame, and says what the
 // frame does. A quit request asks for the fade-out, and a paused show goes on
@@ -39,13 +41,20 @@ double momentOnShow();
 // sound since the start: a host that shows the player's state itself sees a
 // new request by this count growing.
 int64_t viewerActions();
+// Where the show stands as the overlay and the page write it: "3:20 / 4:18"
+// playing, "3:20.017 / 4:18  frame 12001" paused.
+std::string placeText();
+// The overlay's line for a screenshot: "saved NAME", or what went wrong.
+void showMessage(const std::string& message);
 // The overlay to draw over this frame; false while none is due.
 bool playerOverlay(PlayerOverlay& overlay);
 // After the frame a pause holds has been presented: its sound stops, and
 // the frames' clocks will go on from here when the show does.
 void holdPausedSound();
-// How long the overlay on show has left, in milliseconds.
-uint32_t overlayLeftMs();
+// How long until the controls change what a paused show shows (the
+// overlay's end, an f press acted on), in milliseconds; UNTIL_INPUT when
+// nothing is due.
+uint32_t nextChangeMs();
 // The player's settings as the show was started with them.
 const PlayerSettings& playerSettings();
 // When the show has finished with its music over and --loop asked for it,

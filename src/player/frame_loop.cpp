@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,18 +97,24 @@ void playAtScale(double scale) {
 bool reportPosition() {
     const double seconds = momentOnShow();
     const double length = showLengthSeconds();
-    const std::string text = formatShowTime(seconds, 0) + " / " + formatShowTime(length, 0);
+    const std::string text = placeText();
     const PlayerSettings& player = playerSettings();
     return platform::showPosition({seconds, length, frameAt(seconds), text.c_str(), showPaused(),
                                    player.muted, player.volume, viewerActions()});
 }
 
 // The window's picture as it is now, before anything of the player's is drawn
-// over it, saved as vyx-MmSS.SSSs.png after the moment it shows.
+// over it, saved as vyx-MmSS.SSSs.png after the moment it shows, or as
+// vyx-MmSS.SSSs-2.png and on where that is taken: a file there is never
+// replaced. What became of it goes to the overlay and the terminal.
 void saveScreenshot(const std::string& dir) {
     std::string moment = formatShowTime(momentOnShow(), 3);
     moment.replace(moment.find(':'), 1, "m");
-    const std::string name = "vyx-" + moment + "s.png";
+    const std::string stem = "vyx-" + moment + "s";
+    std::string name = stem + ".png";
+    for (int n = 2; std::filesystem::exists(std::filesystem::path(dir) / name); ++n) {
+        name = stem + "-" + std::to_string(n) + ".png";
+    }
     const int width = windowWidth(), height = windowHeight();
     const size_t pixels = size_t(width) * size_t(height);
     // RGBA, the one format every GL reads back (WebGL offers no other).
@@ -120,8 +127,10 @@ void saveScreenshot(const std::string& dir) {
     std::string error;
     if (platform::savePicture(dir, name, width, height, rgb, error)) {
         std::printf("vyx: saved %s\n", name.c_str());
+        showMessage("saved " + name);
     } else {
         std::fprintf(stderr, "vyx: %s\n", error.c_str());
+        showMessage(error);
     }
     std::fflush(stdout);
 }
@@ -132,21 +141,18 @@ bool frame() {
         return false;
     }
     const platform::Input input = platform::pollInput();
-    if (input.quitNow) {
-        return false;
-    }
     const FrameRequest request = applyControls(input);
     if (request.end) {
         return false;
     }
     chooseScale();
     PlayerOverlay overlay;
-    const bool overlaid = !reportPosition() && playerOverlay(overlay);
+    bool overlaid = playerOverlay(overlay);
     // Paused, with nothing asked for and the window as it was: nothing is
     // drawn until the viewer does something or the overlay is over.
     if (request.plan == FramePlan::HOLD && loop.heldOnScreen && input == platform::Input{} &&
         overlaid == loop.overlayOnScreen) {
-        platform::awaitInput(overlaid ? overlayLeftMs() : platform::UNTIL_INPUT);
+        platform::awaitInput(nextChangeMs());
         return true;
     }
     const bool played = request.plan == FramePlan::PLAY || request.plan == FramePlan::PLAY_HOLD;
@@ -164,8 +170,12 @@ bool frame() {
     }
     if (request.screenshot) {
         saveScreenshot(playerSettings().pictureDir);
+        overlaid = playerOverlay(overlay); // with what became of it
     }
-    if (overlaid) {
+    // The place the frame just drawn shows; a host that shows it itself
+    // needs no overlay.
+    const bool hostShowsPlace = reportPosition();
+    if (overlaid && !hostShowsPlace) {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }

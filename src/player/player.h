@@ -46,6 +46,13 @@ struct ShowStart {
     PlayerSettings player;
 };
 
+// Empty when the player can write the files `settings` name: the frame-time
+// log (created now, empty, to be written when the show is over) and
+// screenshots in their folder; otherwise the message, a mistake in the
+// options. Asked before the show starts, so that a viewer learns of it
+// before the window opens rather than after the show.
+std::string playerFilesProblem(const PlayerSettings& settings);
+
 // Runs the show from start-up to shutdown in the working directory, the host
 // running the frames until the show is over. Returns 0, after the show or
 // after a start-up failure it has reported, or EXIT_BAD_OPTIONS when a WINDOW

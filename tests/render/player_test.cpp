@@ -242,26 +242,45 @@ TEST(Player, AJumpWhilePausedHoldsTheFrameItLandsOn) {
     EXPECT_TRUE(held == support::straightRunPicture(900, WIDTH, HEIGHT));
 }
 
-// Paused at poll 600 on frame 600 (the music 22 ms ahead of it), f takes the
-// whole 800x600 desktop in a new GL context and holds frame 600 there; f
+// Paused at poll 600 on frame 600 (the music 22 ms ahead of it), f at poll
+// 800 takes the whole 800x600 desktop in a new GL context and holds frame 600
+// there, once no other f has come for 150 ms (9 frames: at poll 809); f
 // again, the 640x480 window and frame 600 in it. The pause's overlay is over
 // by then.
 TEST(Player, TheHeldPictureComesBackInANewContext) {
-    ScriptedShowSetup s = setup({{600, key("space")}, {800, key("f")}, {810, key("f")}});
+    ScriptedShowSetup s = setup({{600, key("space")}, {800, key("f")}, {820, key("f")}});
     s.desktopWidth = 800;
     s.desktopHeight = 600;
     std::vector<uint8_t> wholeScreen, window;
     {
         ScriptedShow show(s);
-        ASSERT_TRUE(show.runUntilPoll(801));
+        ASSERT_TRUE(show.runUntilPoll(809));
+        ASSERT_EQ(showWindow().width, WIDTH) << "f waits for the next";
+        ASSERT_TRUE(show.runUntilPoll(810));
         ASSERT_EQ(showWindow().width, 800);
         wholeScreen = show.picture();
-        ASSERT_TRUE(show.runUntilPoll(811));
+        ASSERT_TRUE(show.runUntilPoll(830));
         ASSERT_EQ(showWindow().width, WIDTH);
         window = show.picture();
     }
     EXPECT_TRUE(wholeScreen == support::straightRunPicture(600, 800, 600));
     EXPECT_TRUE(window == support::straightRunPicture(600, WIDTH, HEIGHT));
+}
+
+// Every press of f counts, and presses close together are one: two end where
+// they started, three switch once.
+TEST(Player, QuickPressesOfFCountTogether) {
+    ScriptedShowSetup s = setup({{100, key("f")}, {101, key("f")}, // there and back
+                                 {200, key("f")}, {202, key("f")}, {204, key("f")}});
+    s.desktopWidth = 800;
+    s.desktopHeight = 600;
+    ScriptedShow show(s);
+    ASSERT_TRUE(show.runUntilPoll(190));
+    EXPECT_EQ(showWindow().width, WIDTH) << "two presses";
+    EXPECT_EQ(showWindow().contexts, 1) << "and no switch at all";
+    ASSERT_TRUE(show.runUntilPoll(300));
+    EXPECT_EQ(showWindow().width, 800) << "three presses";
+    EXPECT_EQ(showWindow().contexts, 2) << "one switch";
 }
 
 // The level the device is given: 20 % at the start; 9 twice, 0 %; 0 once,
@@ -344,8 +363,8 @@ TEST(Player, TheOverlayLastsTwoSecondsOverThePicture) {
     EXPECT_GT(white, 50) << "the time written on it";
     for (size_t at = 0; at < withOverlay.size(); ++at) {
         const size_t x = (at / 3) % WIDTH, y = (at / 3) / WIDTH;
-        if (x >= 240 || y >= 60) {
-            ASSERT_EQ(withOverlay[at], held[at]) << "outside the corner, at " << x << "," << y;
+        if (y >= 60) {
+            ASSERT_EQ(withOverlay[at], held[at]) << "above the line, at " << x << "," << y;
         }
     }
 }

@@ -23,11 +23,16 @@ platform::Input key(const std::string& name) {
         {"period", [](platform::Input& i) { i.frameSteps = 1; }},
         {"comma", [](platform::Input& i) { i.frameSteps = -1; }},
         {"s", [](platform::Input& i) { i.screenshot = true; }},
-        {"f", [](platform::Input& i) { i.toggleFullScreen = true; }},
+        {"f", [](platform::Input& i) { i.fullScreenPresses = 1; }},
+        {"Page_Down", [](platform::Input& i) { i.chapterSteps = 1; }},
+        {"Page_Up", [](platform::Input& i) { i.chapterSteps = -1; }},
         {"m", [](platform::Input& i) { i.toggleMute = true; }},
         {"0", [](platform::Input& i) { i.volumeSteps = 1; }},
         {"9", [](platform::Input& i) { i.volumeSteps = -1; }},
-        {"Escape", [](platform::Input& i) { i.escape = true; }},
+        {"Escape", [](platform::Input& i) {
+             i.escape = true;
+             i.quitPresses = 1;
+         }},
     };
     const auto found = keys.find(name);
     if (found == keys.end()) {

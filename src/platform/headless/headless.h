@@ -31,7 +31,8 @@ struct Settings {
     // one a frame, and one each time a paused show waits (a frame's period of
     // the virtual clock at most, so that a script can reach any moment).
     std::vector<ScriptedInput> script; // in the order of their polls
-    AudioSink audioSink;               // may be empty
+    AudioSink audioSink;               // every byte the show made; may be empty
+    AudioSink heardSink;               // what a sound card would play of it; may be empty
     // Pixels of the surface to one pixel of the picture made from it (a
     // supersampled capture): lines are drawn this many pixels wide, so that
     // they keep their weight once the picture is filtered down.

@@ -4,6 +4,7 @@
 // and a virtual audio device that runs the callback for every buffer that has
 // come due in virtual time. Everything is single-threaded and deterministic.
 #include "platform/headless/headless.h"
+#include "platform/device_level.h"
 #include "platform/fixed_clock_audio.h"
 
 #include "platform/headless/headless_multisample.h"
@@ -37,6 +38,7 @@ struct Host {
     size_t nextScripted = 0; // the script's next entry
     int64_t idleFrames = 0;  // frame periods a paused show waited
     int volume = 100;        // the level the show last set
+    DeviceLevel level;       // what a sound card plays at
     char error[128] = "";
 };
 
@@ -131,9 +133,13 @@ bool openAudio(AudioCallback callback, void* userData) {
 }
 
 void pauseAudio(bool paused) { host.audio.pause(paused, headless::virtualMs()); }
-// The buffers go to files, which keep every byte the show made; the level is
-// only noted, for the tests.
-void setVolume(int percent) { host.volume = percent; }
+// The buffers go to files, which keep every byte the show made; the level
+// scales only what a sound card would play, for the tests that listen.
+void setVolume(int percent) {
+    host.volume = percent;
+    host.level.setPercent(percent);
+}
+void holdAudio(bool held) { pauseAudio(held); }
 
 void lockAudio() {}
 void unlockAudio() {}
@@ -255,7 +261,16 @@ void swapBuffers() {
     headless_multisample::resolve();
     glFinish();
     ++host.frames;
-    host.audio.playDue(headless::virtualMs(), host.settings.audioSink);
+    host.audio.playDue(headless::virtualMs(), [](const uint8_t* bytes, int len, double playMs) {
+        if (host.settings.audioSink) {
+            host.settings.audioSink(bytes, len, playMs);
+        }
+        if (host.settings.heardSink) {
+            std::vector<uint8_t> heard(bytes, bytes + len);
+            host.level.apply(heard.data(), len);
+            host.settings.heardSink(heard.data(), len, playMs);
+        }
+    });
 }
 
 Input pollInput() {
@@ -313,6 +328,7 @@ void configure(const Settings& settings) {
     host.nextScripted = 0;
     host.idleFrames = 0;
     host.volume = 100;
+    host.level.reset();
 }
 
 bool canDraw(int width, int height) {

@@ -1,6 +1,7 @@
 // The SDL 1.2 host: the real program's window, audio thread, clock and
 // keyboard. Only the hosts under platform/ include SDL.
 #include "platform/platform.h"
+#include "platform/device_level.h"
 #include "platform/png_file.h"
 #include "platform/sdl/sdl_common.h"
 
@@ -16,18 +17,21 @@ namespace platform {
 
 namespace {
 
-// Quit requests (Ctrl+C, SIGTERM, the window's close) seen so far: the first
-// fades the show out like Escape, the second ends it at once.
-int quitRequests = 0;
+EventReader events;
+// Shown while it moves in a window, hidden again once it has rested a while.
+constexpr uint32_t POINTER_REST_MS = 1000;
+bool pointerShown = false;
+uint32_t pointerMovedMs = 0;
 
-// The show's callback, and the share of what it fills that the device plays:
-// written by the main thread, read by the audio thread.
+// The show's callback, and the level the device plays what it fills at.
 AudioCallback showCallback = nullptr;
-std::atomic<int> volumePercent{100};
+DeviceLevel level;
 
-void playAtVolume(void* userData, Uint8* buffer, int len) {
-    showCallback(userData, buffer, len);
-    scaleToVolume(buffer, len, volumePercent.load());
+void playAtLevel(void* userData, Uint8* buffer, int len) {
+    if (level.wantsSound()) {
+        showCallback(userData, buffer, len);
+    }
+    level.apply(buffer, len);
 }
 
 constexpr double REFRESH_MS = 1000.0 / DISPLAY_REFRESH_HZ;
@@ -82,8 +86,10 @@ void holdToRefresh() {
     }
 }
 
+// A framed window the window manager may resize and maximise.
 Uint32 videoFlags(WindowMode mode) {
-    return mode == WindowMode::FULL_SCREEN ? SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN : SDL_OPENGL;
+    return mode == WindowMode::FULL_SCREEN ? SDL_OPENGL | SDL_NOFRAME | SDL_FULLSCREEN
+                                           : SDL_OPENGL | SDL_RESIZABLE;
 }
 
 // The window as it is, for a switch that fails to go back to.
@@ -114,7 +120,17 @@ bool init() {
     // back without a display to a text-mode driver that takes over the terminal
     // before the window fails; a driver the person chose is kept.
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0;
+    // The desktop tells the show's window apart by its class, as its
+    // launcher's entry names it (StartupWMClass); the caption is the show's.
+    setenv("SDL_VIDEO_X11_WMCLASS", "vyx", 0);
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    // A held key repeats after the usual half second, 30 times a second;
+    // the events tell the keys that take repeats from the others.
+    constexpr int REPEATS_PER_SECOND = 30;
+    SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, 1000 / REPEATS_PER_SECOND);
+    return true;
 }
 
 void shutdownAtExit() { std::atexit(SDL_Quit); }
@@ -125,13 +141,14 @@ const char* lastError() { return SDL_GetError(); }
 
 bool openAudio(AudioCallback callback, void* userData) {
     showCallback = callback;
-    SDL_AudioSpec desired = showAudioSpec(playAtVolume, userData);
+    SDL_AudioSpec desired = showAudioSpec(playAtLevel, userData);
     // No obtained format: SDL converts to the hardware's format itself.
     return SDL_OpenAudio(&desired, nullptr) >= 0;
 }
 
 void pauseAudio(bool paused) { SDL_PauseAudio(paused ? 1 : 0); }
-void setVolume(int percent) { volumePercent = percent; }
+void holdAudio(bool held) { level.hold(held); }
+void setVolume(int percent) { level.setPercent(percent); }
 void lockAudio() { SDL_LockAudio(); }
 void unlockAudio() { SDL_UnlockAudio(); }
 
@@ -175,7 +192,10 @@ bool switchWindow(int width, int height, WindowMode mode, bool& newContext) {
 }
 
 void setCaption(const char* title) { SDL_WM_SetCaption(title, nullptr); }
-void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+void hideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+}
 void swapBuffers() {
     SDL_GL_SwapBuffers();
     holdToRefresh();
@@ -183,14 +203,23 @@ void swapBuffers() {
 
 Input pollInput() {
     Input input;
-    const int quits = readEvents(input);
-    if (quits > 0) {
-        quitRequests += quits;
-        input.escape = true;
-        input.quitNow = quitRequests >= 2;
-    }
+    events.read(input, true);
     if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE]) {
         input.escape = true;
+    }
+    // SDL 1.2 on X11 resizes a framed window in place, its GL context kept.
+    if (input.resizedWidth > 0 && input.resizedHeight > 0 &&
+        !openWindow(input.resizedWidth, input.resizedHeight, window.bitsPerPixel, window.mode)) {
+        input.resizedWidth = input.resizedHeight = 0;
+    }
+    const uint32_t now = SDL_GetTicks();
+    if (events.pointerMoved() && window.mode == WindowMode::FRAMED) {
+        SDL_ShowCursor(SDL_ENABLE);
+        pointerShown = true;
+        pointerMovedMs = now;
+    } else if (pointerShown && now - pointerMovedMs >= POINTER_REST_MS) {
+        SDL_ShowCursor(SDL_DISABLE);
+        pointerShown = false;
     }
     return input;
 }

@@ -9,6 +9,7 @@
 // ask for a fixed frame clock instead (see fixedClockFrames). What the page
 // is told and asked goes through Module's on... and pending... members, which
 // index.html and page.js describe.
+#include "platform/device_level.h"
 #include "platform/fixed_clock_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_common.h"
@@ -60,8 +61,9 @@ bool showOver = false;
 // Set when the page is about to go away; the next poll ends the show at once.
 bool pageClosing = false;
 
-// The share of the show's sound the page plays.
-int volumePercent = 100;
+// The level the page plays the show's sound at.
+DeviceLevel level;
+EventReader events;
 // Buffers of 23 ms queued ahead: as Emscripten's SDL has it in view, and
 // while the page is hidden, a second and a half's worth.
 constexpr int SHOWN_QUEUED_BUFFERS = 5;
@@ -80,7 +82,7 @@ void presetSilence(void* userData, Uint8* buffer, int len) {
     std::memset(buffer, 0, size_t(len));
     if (!soundHeld) {
         showCallback(userData, buffer, len);
-        scaleToVolume(buffer, len, volumePercent);
+        level.apply(buffer, len);
     }
 }
 
@@ -227,7 +229,9 @@ void pauseAudio(bool paused) {
         deviceStarted = true;
     }
 }
-void setVolume(int percent) { volumePercent = percent; }
+// The page holds its sound at once: it is not there to click.
+void holdAudio(bool held) { pauseAudio(held); }
+void setVolume(int percent) { level.setPercent(percent); }
 // The callback never runs during a frame; the lock has nothing to keep out.
 void lockAudio() {}
 void unlockAudio() {}
@@ -287,7 +291,8 @@ void swapBuffers() { glcompat::sync(); }
 
 Input pollInput() {
     Input input;
-    if (readEvents(input) > 0) {
+    // The page's own quit request is its closing.
+    if (events.read(input, false) > 0) {
         pageClosing = true;
     }
     // The canvas follows its box: a resize, a rotation, full screen or
