@@ -20,6 +20,7 @@ void DeviceLevel::reset() {
     held_ = false;
     gain_ = 1.0;
     silent_ = false;
+    played_ = false;
 }
 
 void DeviceLevel::setPercent(int percent) { percent_ = percent; }
@@ -37,6 +38,10 @@ void DeviceLevel::apply(uint8_t* buffer, int len) {
         return;
     }
     const double target = held ? 0.0 : gainOf(percent_.load());
+    if (!played_) {
+        gain_ = target;
+        played_ = true;
+    }
     if (target == 1.0 && gain_ == 1.0) {
         return;
     }

@@ -44,6 +44,7 @@ private:
     // whether a hold has ramped the sound down.
     double gain_ = 1.0;
     bool silent_ = false;
+    bool played_ = false; // nothing to ramp from before the first buffer
 };
 
 } // namespace platform

@@ -121,11 +121,19 @@ TEST_F(LivePlayer, SpaceHoldsPictureAndSoundAndLetsThemGoOnWhereTheyStopped) {
     const support::ScreenImage moving = support::grabScreen(xvfb->display());
     EXPECT_FALSE(moving.rgb == after.rgb) << "the picture moved on again";
     show->end();
+    // The buffer in hand when the pause came is played fading out, and the
+    // sound fades in again as it goes on: those two are the music's own,
+    // scaled, and the rest its buffers one after another.
     const std::vector<size_t> buffers = music(show->played());
     ASSERT_GT(buffers.size(), 60u);
+    int skips = 0;
     for (size_t i = 1; i < buffers.size(); ++i) {
-        ASSERT_EQ(buffers[i], buffers[i - 1] + 1) << "the music went on where it stopped, " << i;
+        if (buffers[i] != buffers[i - 1] + 1) {
+            ++skips;
+            EXPECT_LE(buffers[i], buffers[i - 1] + 3) << "the music went on where it stopped";
+        }
     }
+    EXPECT_LE(skips, 1) << "one pause";
 }
 
 // Each jump counted from where the music stood, to the nearest frame, give or
@@ -213,27 +221,30 @@ TEST_F(LivePlayer, MWritesSilenceThenTheMusicAgain) {
             indices.push_back(found[0]);
         }
     }
-    EXPECT_TRUE(std::regex_search(kinds, std::regex("m{20,}s{40,}m{40,}"))) << kinds;
+    // A buffer each way ramps the level, neither the music nor silence.
+    EXPECT_TRUE(std::regex_search(kinds, std::regex("m{20,}x?s{40,}x?m{40,}"))) << kinds;
     for (size_t i = 1; i < indices.size(); ++i) {
         EXPECT_GT(indices[i], indices[i - 1]) << "the music went on while muted";
     }
 }
 
-// The music with each sample scaled to `percent` of itself, towards zero, as
-// the device plays it.
+// The music as the device plays it at `percent`: each sample times the
+// cube of the percent's share (50 %: 0.125), towards zero.
 std::vector<uint8_t> atLevel(const std::vector<uint8_t>& decoded, int percent) {
+    const double share = percent / 100.0;
+    const double gain = share * share * share;
     std::vector<uint8_t> scaled = decoded;
     for (size_t at = 0; at + 1 < scaled.size(); at += 2) {
         int16_t sample;
         std::memcpy(&sample, scaled.data() + at, 2);
-        sample = int16_t(sample * percent / 100);
+        sample = int16_t(double(sample) * gain);
         std::memcpy(scaled.data() + at, &sample, 2);
     }
     return scaled;
 }
 
-// --volume 0 is silence and 50 halves each sample; from 20 %, 9 twice is
-// silence and 0 once a tenth of the music's level.
+// --volume 0 is silence and 50 an eighth of each sample; from 20 %, 9 twice
+// is silence and 0 once the music at 10 %, a thousandth.
 TEST_F(LivePlayer, TheLevelScalesOnlyWhatTheDevicePlays) {
     prepare(40.0);
     {
@@ -260,8 +271,117 @@ TEST_F(LivePlayer, TheLevelScalesOnlyWhatTheDevicePlays) {
     ASSERT_TRUE(show->waitForSound([](const std::string& p) { return endsInSilence(p, 40); }))
         << "9 twice from 20 %";
     show->press("0");
-    ASSERT_TRUE(show->waitForMusic(tenth, 20)) << "0 once: the music at a tenth";
+    ASSERT_TRUE(show->waitForMusic(tenth, 20)) << "0 once: the music at 10 %";
     show->end();
+}
+
+// Held, Right jumps again and again, 30 times a second after half a second
+// (the X server's own repeats SDL leaves out): held 0.8 s, some 10 jumps,
+// which 150 s of music hold.
+TEST_F(LivePlayer, AHeldKeyRepeatsWhereItJumps) {
+    prepare(150.0);
+    auto show = start();
+    ASSERT_TRUE(show->waitForMusic(decoded, 20));
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"keydown", "Right"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the hold this test is about
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"keyup", "Right"}));
+    ASSERT_TRUE(show->waitForMusic(decoded, 10));
+    EXPECT_GT(jumps(show->played()).size(), 1u) << "held Right jumps more than once";
+    show->end();
+}
+
+TEST_F(LivePlayer, TheWindowIsVyxsAndTheWindowManagerMayResizeIt) {
+    prepare(40.0);
+    auto show = start({"--window=640x480"});
+    std::string className;
+    for (const support::TopLevelWindow& window : support::topLevelWindows(xvfb->display())) {
+        if (window.name == support::SHOW_CAPTION) {
+            className = window.className;
+        }
+    }
+    EXPECT_EQ(className, "vyx") << "the desktop tells the window is vyx";
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"search", "--name", support::SHOW_CAPTION,
+                                                   "windowsize", "800", "400"}));
+    ASSERT_TRUE(waitForWindowSize(800, 400));
+    // 4:3 in 800 x 400 is 533 x 400, between bars of 133 and 134 pixels.
+    int x = 0, y = 0;
+    for (const support::TopLevelWindow& window : support::topLevelWindows(xvfb->display())) {
+        if (window.name == support::SHOW_CAPTION) {
+            x = window.x;
+            y = window.y;
+        }
+    }
+    ASSERT_TRUE(show->waitForSound([&](const std::string&) {
+        const support::ScreenImage screen = support::grabScreen(xvfb->display());
+        auto brightest = [&](int x0, int x1) {
+            int most = 0;
+            for (int row = y; row < y + 400; ++row) {
+                for (int column = x + x0; column < x + x1; ++column) {
+                    const uint8_t* pixel = &screen.rgb[(size_t(row) * screen.width + size_t(column)) * 3];
+                    most = std::max({most, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+                }
+            }
+            return most;
+        };
+        return brightest(0, 133) <= support::DARK && brightest(667, 800) <= support::DARK &&
+               brightest(140, 660) > support::DARK;
+    })) << "the picture refitted, bars beside it";
+    show->end();
+}
+
+// A double-click takes the whole screen, as f does.
+TEST_F(LivePlayer, ADoubleClickSwitchesToTheWholeScreen) {
+    prepare(40.0);
+    auto show = start({"--window=640x480"});
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"mousemove", "100", "100"}));
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(waitForWindowSize(1024, 768)) << "the whole screen";
+    show->end();
+}
+
+// One Escape keeps the show's rule, its fade-in then its fade-out; a second
+// ends the show at once.
+TEST_F(LivePlayer, ASecondEscapeEndsTheShowAtOnce) {
+    prepare(40.0);
+    auto show = start();
+    show->press("Escape");
+    ASSERT_TRUE(show->waitForMusic(decoded, 5)) << "the show goes on to fade out";
+    const auto second = std::chrono::steady_clock::now();
+    show->press("Escape");
+    const support::ProcessResult result = show->process().wait(10.0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_LT(seconds, 2.0) << "no fade";
+}
+
+// A frame-time log or a screenshots' folder that can't be written is a
+// mistake in the options, said before any window opens.
+TEST_F(LivePlayer, FilesThePlayerCantWriteAreRefusedAtTheStart) {
+    prepare(40.0);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--frame-times", "/nonexistent/x"},
+         "vyx: cannot create /nonexistent/x: No such file or directory\n"},
+        {{"--screenshot-dir", "/nonexistent"},
+         "vyx: cannot save screenshots in /nonexistent: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> argv = {VYX_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto began = std::chrono::steady_clock::now();
+        const support::ProcessResult result = support::runProcess(
+            argv, dir.path(), support::showEnvironment(xvfb->display(), dir.file("audio.raw")));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                  2.0);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "no device opened";
+    }
 }
 
 // The frame a screenshot's name gives: its moment on the 60 fps grid.

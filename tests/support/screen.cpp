@@ -91,6 +91,12 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
                 window.name = name;
                 XFree(name);
             }
+            XClassHint hint{};
+            if (XGetClassHint(connection, children[i], &hint)) {
+                window.className = hint.res_class != nullptr ? hint.res_class : "";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
             window.x = attributes.x;
             window.y = attributes.y;
             window.width = attributes.width;
@@ -125,7 +131,13 @@ bool waitForWindow(const std::string& display, const std::string& name, double s
 }
 
 bool pressKey(const std::string& display, const std::string& key) {
-    return runProcess({"/usr/bin/xdotool", "key", key}, "/", {{"DISPLAY", display}}).status == 0;
+    return xdotool(display, {"key", key});
+}
+
+bool xdotool(const std::string& display, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProcess(argv, "/", {{"DISPLAY", display}}).status == 0;
 }
 
 } // namespace support

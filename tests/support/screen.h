@@ -27,6 +27,7 @@ int brightestPixel(const std::string& display);
 // A window that is a direct child of the root window.
 struct TopLevelWindow {
     std::string name; // WM_NAME, empty when it has none
+    std::string className; // the class of WM_CLASS, empty when it has none
     int x = 0; // its top left corner on the screen
     int y = 0;
     int width = 0;
@@ -46,5 +47,8 @@ bool waitForWindow(const std::string& display, const std::string& name, double s
 // Presses and releases `key` (an X key name: "Escape", "space", "Right") on
 // the display; false when xdotool fails.
 bool pressKey(const std::string& display, const std::string& key);
+// Runs xdotool with `args` on the display ("keydown Right", "windowsize");
+// false when it fails.
+bool xdotool(const std::string& display, const std::vector<std::string>& args);
 
 } // namespace support
