@@ -13,8 +13,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +118,80 @@ TEST_F(Overlay, LeavesTheShowsGlStateAsItFoundIt) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(after[i], fontColours[i]) << "the font's colours, " << i;
     }
+}
+
+// The columns of a band of the window in which the overlay's writing shows
+// (a channel over 200), as runs: where each piece of ink begins and ends.
+std::vector<std::pair<int, int>> inkRuns(int y0, int y1) {
+    const std::vector<uint8_t> pixels = support::readPixels(0, y0, WIDTH, y1 - y0);
+    std::vector<std::pair<int, int>> runs;
+    bool inside = false;
+    for (int x = 0; x < WIDTH; ++x) {
+        bool ink = false;
+        for (int y = 0; y < y1 - y0; ++y) {
+            ink = ink || pixels[(size_t(y) * WIDTH + size_t(x)) * 3] > 200;
+        }
+        if (ink && !inside) {
+            runs.emplace_back(x, x);
+        }
+        if (ink) {
+            runs.back().second = x;
+        }
+        inside = ink;
+    }
+    return runs;
+}
+
+// Each letter in the middle of its own advance: the gaps between the letters
+// of "volume" differ by no more than two pixels, however wide each letter is
+// (at 480 pixels high, the line's middle at 29.4 pixels, its letters 16 high).
+TEST_F(Overlay, LettersStandEvenly) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PlayerOverlay overlay;
+    overlay.place = "volume";
+    drawPlayerOverlay(overlay, fitPicture(WIDTH, HEIGHT), WIDTH, HEIGHT);
+    const std::vector<std::pair<int, int>> runs = inkRuns(20, 40);
+    ASSERT_EQ(runs.size(), 6u) << "six letters apart";
+    int narrowest = WIDTH, widest = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        const int gap = runs[i].first - runs[i - 1].second;
+        narrowest = std::min(narrowest, gap);
+        widest = std::max(widest, gap);
+    }
+    EXPECT_LE(widest - narrowest, 2) << "gaps from " << narrowest << " to " << widest;
+}
+
+// In the smallest window, 320 x 240, the overlay is drawn at 0.6 of its size
+// and no smaller: "0:31" keeps its four pieces, the colon's two dots among
+// them, and a digit is some 10 pixels high (5 at the window's own scale).
+TEST_F(Overlay, StaysLegibleInTheSmallestWindow) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PlayerOverlay overlay;
+    overlay.place = "0:31";
+    drawPlayerOverlay(overlay, fitPicture(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT), WIDTH, HEIGHT);
+    // The line's middle at (24 + 10 + 13) x 0.6 = 28.2 pixels.
+    const std::vector<std::pair<int, int>> runs = inkRuns(15, 42);
+    ASSERT_EQ(runs.size(), 4u) << "0, the colon, 3, 1";
+    const std::vector<uint8_t> colon = support::readPixels(runs[1].first, 15, 1, 27);
+    int dots = 0;
+    bool inside = false;
+    for (size_t y = 0; y < 27; ++y) {
+        const bool ink = colon[y * 3] > 200;
+        dots += ink && !inside ? 1 : 0;
+        inside = ink;
+    }
+    EXPECT_EQ(dots, 2) << "the colon's two dots";
+    int top = 0, bottom = HEIGHT;
+    const std::vector<uint8_t> zero = support::readPixels(runs[0].first + 2, 0, 1, 60);
+    for (int y = 0; y < 60; ++y) {
+        if (zero[size_t(y) * 3] > 200) {
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    EXPECT_GE(top - bottom + 1, 9) << "the 0's height";
 }
 
 } // namespace

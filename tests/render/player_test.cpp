@@ -10,10 +10,12 @@
 // screenshot is that frame as a straight run draws it; the held picture
 // comes back in a new GL context; the level, mute, loop and a quit request
 // while paused; the overlay and its two seconds.
+#include "player/controls.h"
 #include "player/player.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
 #include "platform/png_file.h"
+#include "scene/scene.h"
 
 #include "support/fixtures.h"
 #include "support/scripted_show.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -322,6 +325,16 @@ TEST(Player, LoopPlaysTheShowAgainUntilAQuitRequest) {
     EXPECT_FALSE(once.runUntilPoll(1900)) << "without --loop the show ends";
 }
 
+// One Escape keeps the show's rule, its fade-out's 201 frames; a second ends
+// the show at once, the poll it comes in drawing nothing more.
+TEST(Player, ASecondQuitRequestEndsTheShowAtOnce) {
+    ScriptedShow show(setup({{600, key("Escape")}, {610, key("Escape")}}));
+    Watch watch;
+    EXPECT_FALSE(show.runUntilPoll(700)) << "over";
+    EXPECT_EQ(framesOf(watch.seen), range(0, 609));
+    EXPECT_GT(watch.seen.back().musicLevel, 0.9f) << "not faded out";
+}
+
 // Escape while paused: the show goes on, fades out in 201 frames and ends.
 TEST(Player, AQuitRequestWhilePausedFadesTheShowOut) {
     ScriptedShow show(setup({{600, key("space")}, {650, key("Escape")}}));
@@ -367,6 +380,149 @@ TEST(Player, TheOverlayLastsTwoSecondsOverThePicture) {
             ASSERT_EQ(withOverlay[at], held[at]) << "above the line, at " << x << "," << y;
         }
     }
+}
+
+// Where the show stands as the overlay writes it, for music of 40 s (which
+// ends in frame 2489; its fade-out's 201 frames end the show with frame
+// 2690: 2691 frames, 44.85 s): at 31.85 s (frame 1911) playing, the whole
+// seconds passed; paused on frame 1911, stepped to from frame 1910, the
+// millisecond and the frame.
+TEST(Player, TheOverlayGivesTheSecondPlayingAndTheFramePaused) {
+    std::string playing, paused;
+    {
+        ScriptedShowSetup s = setup({});
+        s.startSeconds = 31.85;
+        ScriptedShow show(s);
+        ASSERT_TRUE(show.runUntilPoll(1));
+        playing = placeText();
+    }
+    {
+        ScriptedShowSetup s = setup({{3, key("period")}});
+        s.startSeconds = 31.8;
+        ScriptedShow show(s);
+        ASSERT_TRUE(show.runUntilPoll(4));
+        paused = placeText();
+    }
+    EXPECT_EQ(playing, "0:31 / 0:44");
+    EXPECT_EQ(paused, "0:31.850 / 0:44  frame 1911");
+}
+
+// s twice on one frame: the second picture is NAME-2.png, the first left as
+// it was, both the frame; the overlay says what became of each.
+TEST(Player, ASecondScreenshotOfAFrameIsSavedBesideTheFirst) {
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> shots;
+    std::vector<uint8_t> saying, held;
+    {
+        ScriptedShowSetup s = setup({{5, key("period")}, {200, key("s")}, {400, key("s")}});
+        s.startSeconds = 30.0;
+        ScriptedShow show(s);
+        ASSERT_TRUE(show.runUntilPoll(200));
+        held = show.picture();
+        ASSERT_TRUE(show.runUntilPoll(201));
+        saying = show.picture();
+        ASSERT_TRUE(show.runUntilPoll(401));
+        names = screenshots(show);
+        for (const std::string& name : names) {
+            shots.push_back(pngPixels(show.folder().file(name)));
+        }
+    }
+    ASSERT_EQ(names, (std::vector<std::string>{"vyx-0m30.083s-2.png", "vyx-0m30.083s.png"}));
+    const std::vector<uint8_t> frame = support::straightRunPicture(1805, WIDTH, HEIGHT);
+    EXPECT_TRUE(shots[0] == frame);
+    EXPECT_TRUE(shots[1] == frame);
+    // The message's line stands above the place's, from 62 pixels up.
+    int differing = 0;
+    for (int y = 62; y < 90; ++y) {
+        for (int x = 15; x < 300; ++x) {
+            const size_t at = (size_t(y) * WIDTH + size_t(x)) * 3;
+            differing += saying[at] != held[at] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 1000) << "saved NAME written over the picture";
+}
+
+// Right as the host reads a held key, a press each poll it repeats in: each
+// one jumps 10 s on from the frame on show.
+TEST(Player, ARepeatedKeyJumpsWithEachRepeat) {
+    ScriptedShow show(setup(
+        {{300, key("Right")}, {302, key("Right")}, {304, key("Right")}}, 150.0));
+    Watch watch;
+    ASSERT_TRUE(show.runUntilPoll(306));
+    std::vector<int64_t> expected = range(0, 299);
+    for (int64_t frame : {899, 900, 1500, 1501, 2101, 2102}) {
+        expected.push_back(frame);
+    }
+    EXPECT_EQ(framesOf(watch.seen), expected);
+}
+
+// Muted, what a sound card plays ramps from the music down to silence over
+// the first 220 frames of the next buffer (frame i at 1 - (i + 1) / 220) and
+// stays silent; the show's own bytes go on as they were.
+TEST(Player, MuteRampsTheSoundDownWithoutAClick) {
+    std::vector<std::string> made, heard;
+    ScriptedShowSetup s = setup({{300, key("m")}});
+    s.audioSink = [&](const uint8_t* bytes, int len, double) {
+        made.emplace_back(reinterpret_cast<const char*>(bytes), size_t(len));
+    };
+    s.heardSink = [&](const uint8_t* bytes, int len, double) {
+        heard.emplace_back(reinterpret_cast<const char*>(bytes), size_t(len));
+    };
+    ScriptedShow show(s);
+    ASSERT_TRUE(show.runUntilPoll(300));
+    const size_t before = made.size();
+    ASSERT_TRUE(show.runUntilPoll(320));
+    ASSERT_EQ(heard.size(), made.size());
+    ASSERT_GT(made.size(), before + 2);
+    for (size_t i = 0; i < before; ++i) {
+        ASSERT_EQ(heard[i], made[i]) << "buffer " << i << " played as made";
+    }
+    // The first buffer played after the key: the ramp, then silence.
+    const std::string& ramp = made[before];
+    for (size_t at = 0; at + 1 < ramp.size(); at += 2) {
+        int16_t sample, out;
+        std::memcpy(&sample, ramp.data() + at, 2);
+        std::memcpy(&out, heard[before].data() + at, 2);
+        const int frame = int(at / 4);
+        const double gain = frame >= 219 ? 0.0 : 1.0 - double(frame + 1) / 220.0;
+        ASSERT_EQ(out, int16_t(double(sample) * gain)) << "frame " << frame;
+    }
+    for (size_t i = before + 1; i < heard.size(); ++i) {
+        ASSERT_EQ(heard[i], std::string(heard[i].size(), '\0')) << "buffer " << i << " silent";
+    }
+}
+
+// The chapters as a straight run draws them: a beat tick's new scene shows
+// from the frame after it. Page Down at poll 5 from 30 s goes to the first
+// frame of the next one; Page Up just into it, to the one before.
+TEST(Player, PageDownAndUpGoToTheChaptersFirstFrames) {
+    std::vector<int64_t> starts; // every frame a new scene shows from
+    {
+        ScriptedShow straight(setup({}));
+        int32_t scene = sceneIndex;
+        observeShow({{}, [&] {
+                         if (sceneIndex != scene) {
+                             scene = sceneIndex;
+                             starts.push_back(frameAt(framesSeconds()) + 1);
+                         }
+                     }});
+        ASSERT_TRUE(straight.runUntilPoll(2400));
+        observeShow({});
+    }
+    const auto next = std::find_if(starts.begin(), starts.end(), [](int64_t f) { return f > 1804; });
+    ASSERT_NE(next, starts.end());
+    ASSERT_NE(next, starts.begin());
+    const int64_t ahead = *next, before = *(next - 1);
+    ScriptedShowSetup s = setup({{5, key("Page_Down")}, {15, key("Page_Up")}});
+    s.startSeconds = 30.0;
+    ScriptedShow show(s);
+    Watch watch;
+    ASSERT_TRUE(show.runUntilPoll(20));
+    std::vector<int64_t> expected = range(1800, 1804);
+    for (const auto& part : {range(ahead, ahead + 9), range(before, before + 4)}) {
+        expected.insert(expected.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(framesOf(watch.seen), expected);
 }
 
 } // namespace

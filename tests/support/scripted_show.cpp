@@ -52,6 +52,7 @@ ScriptedShow::ScriptedShow(const ScriptedShowSetup& setup) {
     settings.desktopWidth = setup.desktopWidth;
     settings.desktopHeight = setup.desktopHeight;
     settings.audioSink = setup.audioSink;
+    settings.heardSink = setup.heardSink;
     platform::headless::configure(settings);
     PlayerSettings player = setup.player;
     player.pictureDir = dir_.path();

@@ -24,7 +24,8 @@ struct ScriptedShowSetup {
     std::vector<platform::headless::ScriptedInput> script;
     int desktopWidth = 0; // for the f key's switches; 0: none
     int desktopHeight = 0;
-    platform::headless::AudioSink audioSink; // what the device plays; may be empty
+    platform::headless::AudioSink audioSink; // the bytes the show made; may be empty
+    platform::headless::AudioSink heardSink; // what a sound card would play; may be empty
 };
 
 // A key's press as the host reads it, by its name on the keyboard: "space",
