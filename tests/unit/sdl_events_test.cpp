@@ -43,6 +43,46 @@ protected:
     }
 };
 
+// Each key pressed once asks for what a video player's key does, and
+// nothing else.
+TEST_F(SdlEvents, EachKeyAsksForItsOwnThing) {
+    const auto with = [](void (*set)(platform::Input&)) {
+        platform::Input input;
+        set(input);
+        return input;
+    };
+    const struct {
+        SDLKey key;
+        platform::Input input;
+    } cases[] = {
+        {SDLK_ESCAPE, with([](platform::Input& i) { i.escape = true, i.quitPresses = 1; })},
+        {SDLK_q, with([](platform::Input& i) { i.escape = true, i.quitPresses = 1; })},
+        {SDLK_SPACE, with([](platform::Input& i) { i.togglePause = true; })},
+        {SDLK_RIGHT, with([](platform::Input& i) { i.seekSteps = 1; })},
+        {SDLK_LEFT, with([](platform::Input& i) { i.seekSteps = -1; })},
+        {SDLK_UP, with([](platform::Input& i) { i.longSeekSteps = 1; })},
+        {SDLK_DOWN, with([](platform::Input& i) { i.longSeekSteps = -1; })},
+        {SDLK_PAGEDOWN, with([](platform::Input& i) { i.chapterSteps = 1; })},
+        {SDLK_PAGEUP, with([](platform::Input& i) { i.chapterSteps = -1; })},
+        {SDLK_HOME, with([](platform::Input& i) { i.toStart = true; })},
+        {SDLK_PERIOD, with([](platform::Input& i) { i.frameSteps = 1; })},
+        {SDLK_COMMA, with([](platform::Input& i) { i.frameSteps = -1; })},
+        {SDLK_s, with([](platform::Input& i) { i.screenshot = true; })},
+        {SDLK_f, with([](platform::Input& i) { i.fullScreenPresses = 1; })},
+        {SDLK_m, with([](platform::Input& i) { i.toggleMute = true; })},
+        {SDLK_0, with([](platform::Input& i) { i.volumeSteps = 1; })},
+        {SDLK_9, with([](platform::Input& i) { i.volumeSteps = -1; })},
+        {SDLK_w, platform::Input{}},
+    };
+    for (const auto& c : cases) {
+        EventReader reader;
+        held(c.key, 0);
+        platform::Input input;
+        reader.read(input, true);
+        EXPECT_TRUE(input == c.input) << SDL_GetKeyName(c.key);
+    }
+}
+
 TEST_F(SdlEvents, AHeldKeyRepeatsOnlyWhereItJumpsStepsOrSetsTheLevel) {
     EventReader reader;
     held(SDLK_RIGHT, 3);
