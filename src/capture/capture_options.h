@@ -22,6 +22,7 @@ struct CaptureOptions {
     std::string wavFile;          // empty: none
     std::string mp4File;
     std::string traceFile;
+    std::string chaptersFile;
     std::string timingsFile;
     int crf = 18;                    // the video's quality: x264's constant rate factor
     std::string preset = "veryfast"; // x264's speed preset

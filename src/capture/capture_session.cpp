@@ -3,6 +3,7 @@
 // its part and hands the rest to the writer thread.
 #include "capture/capture_session.h"
 
+#include "capture/chapters.h"
 #include "capture/frame_pixels.h"
 #include "capture/host_setup.h"
 #include "capture/stop_signals.h"
@@ -26,7 +27,7 @@ constexpr int FRAME_BUFFERS = 4;
 CaptureSession::CaptureSession(const CaptureOptions& options, const OutputPlan& plan,
                                const ShowLengthHints& hints, StagedOutputs& staged)
     : options_(options), plan_(plan), staged_(staged), video_(plan.wants(Output::MP4)),
-      startFrame_(frameAt(options.startSeconds)),
+      startFrame_(frameAt(options.startSeconds)), hints_(hints),
       renderWidth_(options.width * options.supersample),
       renderHeight_(options.height * options.supersample),
       audioTrack_(AudioTrack::sampleAtFrame(startFrame_, options.fps)),
@@ -56,6 +57,10 @@ bool CaptureSession::openFile(const PlannedFile& file, const std::string& path,
         return wav_.open(path, file.path, error);
     case Output::TRACE:
         return trace_.open(path, file.path, error);
+    case Output::CHAPTERS:
+        // Written once the data folder is the working one (install).
+        writer_.setChaptersFile(path);
+        return chapters_.open(path, file.path, error);
     case Output::TIMINGS:
         return times_.open(path, file.path, error);
     case Output::MP4:
@@ -73,12 +78,43 @@ bool CaptureSession::closeFile(const PlannedFile& file, std::string& error) {
         return wav_.close(error);
     case Output::TRACE:
         return trace_.close(error);
+    case Output::CHAPTERS:
+        return chapters_.close(error);
     case Output::TIMINGS:
         return times_.close(framesRun(), error);
     case Output::MP4:
         return writer_.finish(error);
     case Output::STILLS:
         break; // each written whole by the writer
+    }
+    return true;
+}
+
+bool CaptureSession::writeChapters(std::string& error) {
+    if (!chapters_.isOpen()) {
+        return true;
+    }
+    // The show's whole run, found as start-up finds it; the capture ends at
+    // its end or sooner, where the options say. Music that can't be read is
+    // the show's to report, as it starts.
+    if (!musicFileSeconds(MUSIC_FILE) || !surveyMusic()) {
+        return true;
+    }
+    int64_t last = std::llround(showLengthSeconds() * double(options_.fps)) - 1;
+    if (const int64_t estimate = estimateLastFrame(hints_, -1.0); hints_.escapeAt >= 0.0) {
+        last = std::min(last, estimate);
+    }
+    if (options_.frameLimit > 0) {
+        last = std::min(last, startFrame_ + options_.frameLimit - 1);
+    }
+    if (plan_.lastFrameAsked() >= 0) {
+        last = std::min(last, plan_.lastFrameAsked());
+    }
+    const std::string text = chapterMetadata(showChapters(), startFrame_, last, options_.fps);
+    std::string closing;
+    if (!chapters_.write(text.data(), text.size()) || !chapters_.close(closing)) {
+        error = closing;
+        return false;
     }
     return true;
 }

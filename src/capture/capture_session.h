@@ -34,6 +34,9 @@ public:
     // Stages and opens the output files; ffmpeg itself starts with the first
     // frame. False with the reason in `error`.
     bool open(std::string& error);
+    // Writes the chapters' file, when asked for, with the working folder the
+    // data's; false with the reason in `error`. Call before install().
+    bool writeChapters(std::string& error);
     // Hooks the session into the headless host and the show; call before runShow().
     void install();
     // Writes every frame still on its way, then flushes and closes every
@@ -74,11 +77,13 @@ private:
     StagedOutputs& staged_;
     const bool video_; // whether frames go to the MP4
     const int64_t startFrame_; // the frame --start begins at; frames keep the show's numbers
+    const ShowLengthHints hints_;
     // The drawing's size: the output's times the supersampling factor.
     const int renderWidth_;
     const int renderHeight_;
     WavWriter wav_;
     TraceWriter trace_;
+    OutputFile chapters_;
     StageTimes times_; // both threads record their stages in it
     double frameStartMs_ = 0.0; // when the frame in progress began
     int drawnScene_ = 0;        // the scene object the frame in progress draws

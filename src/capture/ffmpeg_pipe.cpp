@@ -97,7 +97,8 @@ FfmpegPipe::~FfmpegPipe() {
 }
 
 bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
-                       const VideoEncoding& encoding, std::string& error) {
+                       const VideoEncoding& encoding, const std::string& chaptersPath,
+                       std::string& error) {
     path_ = path;
     failure_.clear();
     stalled_ = false;
@@ -135,13 +136,19 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
         "-probesize", "32", "-analyzeduration", "0",
         "-f", "s16le", "-ar", audioRate, "-ac", audioChannels, "-thread_queue_size", "256",
-        "-i", audioInput,
+        "-i", audioInput};
+    // The chapters, a third input whose metadata and chapters the file takes.
+    if (!chaptersPath.empty()) {
+        args.insert(args.end(), {"-f", "ffmetadata", "-i", chaptersPath,
+                                 "-map_metadata", "2", "-map_chapters", "2"});
+    }
+    args.insert(args.end(), {
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", encoding.preset, "-crf", std::to_string(encoding.crf),
         "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
         // The file has a temporary name until it is complete: the format can't come from it.
-        "-f", "mp4", path};
+        "-f", "mp4", path});
     // clang-format on
     std::vector<char*> argv;
     for (std::string& arg : args) {

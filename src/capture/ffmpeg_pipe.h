@@ -36,12 +36,14 @@ public:
     FfmpegPipe& operator=(const FfmpegPipe&) = delete;
 
     // Starts ffmpeg writing an MP4 to `path` (whatever its name) from frames
-    // of width x height at `fps`, encoded as `encoding` says; false with the
+    // of width x height at `fps`, encoded as `encoding` says, with the
+    // chapters of the metadata file `chaptersPath` ("" none); false with the
     // reason in `error`, with no
     // child left and no descriptor of ours left open. The messages here never
     // name the file: the caller knows it by its final name.
     bool start(const std::string& path, int width, int height, int fps,
-               const VideoEncoding& encoding, std::string& error);
+               const VideoEncoding& encoding, const std::string& chaptersPath,
+               std::string& error);
     // One frame of RGB rows, top first, and the interleaved 16-bit stereo
     // samples up to its end; false once ffmpeg has stopped reading or has
     // taken nothing for FFMPEG_STALL_SECONDS.

@@ -46,7 +46,7 @@ bool FrameWriter::writeVideoFrame(const CapturedFrame& frame, std::string& error
         std::string problem;
         ffmpegRunning_ =
             ffmpeg_.start(videoPath_, options_.width, options_.height, options_.fps,
-                          {options_.crf, options_.preset}, problem);
+                          {options_.crf, options_.preset}, chaptersPath_, problem);
         if (!ffmpegRunning_) {
             error = "cannot write " + videoName_ + ": " + problem;
             return false;

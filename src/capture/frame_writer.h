@@ -33,6 +33,8 @@ public:
         videoPath_ = stagedPath;
         videoName_ = name;
     }
+    // The chapters the video takes, a metadata file written before its first frame.
+    void setChaptersFile(const std::string& stagedPath) { chaptersPath_ = stagedPath; }
     // Writes `frame` as a still and to the video as it asks; false with the
     // reason in `error` (empty when ffmpeg's finish will give it).
     bool write(CapturedFrame& frame, std::string& error);
@@ -51,6 +53,7 @@ private:
     StageTimes& times_;
     std::string videoPath_; // the MP4's staged file
     std::string videoName_; // and its final path
+    std::string chaptersPath_; // the chapters' staged file; "" none
     FfmpegPipe ffmpeg_;
     bool ffmpegRunning_ = false;
     std::vector<uint8_t> shrunk_; // a supersampled frame filtered down

@@ -61,6 +61,11 @@ int capture(const CaptureOptions& options, const std::string& dataDir, const Out
         stop_signals::onSecond(nullptr);
         return failWith(opened ? "cannot enter the data folder " + dataDir : problem);
     }
+    if (!session.writeChapters(problem)) {
+        staged.discard();
+        stop_signals::onSecond(nullptr);
+        return failWith(problem);
+    }
     session.install();
     runShow({session.screen(), options.startSeconds, {}});
     std::fflush(stdout);

@@ -22,13 +22,17 @@ std::string canonical(const std::string& path) {
 
 } // namespace
 
-const std::array<OutputDescription, 5> OUTPUTS = {{
+const std::array<OutputDescription, 6> OUTPUTS = {{
     {Output::WAV, {"--wav", nullptr}, &CaptureOptions::wavFile, false, Opening::AT_START,
      "the sound exactly as the show produced it: 16-bit stereo 44100 Hz WAV"},
     {Output::MP4, {"--mp4", nullptr}, &CaptureOptions::mp4File, true, Opening::AT_FIRST_FRAME,
      "H.264 video with AAC sound, through the ffmpeg program"},
     {Output::TRACE, {"--trace", nullptr}, &CaptureOptions::traceFile, false, Opening::AT_START,
      "the show's state as JSON lines: one per beat tick, one per frame"},
+    {Output::CHAPTERS, {"--chapters", nullptr}, &CaptureOptions::chaptersFile, false,
+     Opening::AT_START,
+     "the show's chapters, its scenes one after another, in ffmpeg's metadata format; with "
+     "--mp4 the video carries them, for a player's seek bar"},
     {Output::TIMINGS, {"--timings", nullptr}, &CaptureOptions::timingsFile, false,
      Opening::AT_START,
      "where the time went: the wall-clock milliseconds of each stage for each frame, "

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-enum class Output { WAV, MP4, TRACE, TIMINGS, STILLS };
+enum class Output { WAV, MP4, TRACE, CHAPTERS, TIMINGS, STILLS };
 
 // When and by whom an output's files are made.
 enum class Opening {
@@ -36,7 +36,7 @@ struct OutputDescription {
 };
 
 // Every output, in the order messages name them.
-extern const std::array<OutputDescription, 5> OUTPUTS;
+extern const std::array<OutputDescription, 6> OUTPUTS;
 
 // Whether `options` ask for `output`.
 bool asks(const CaptureOptions& options, const OutputDescription& output);

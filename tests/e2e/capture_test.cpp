@@ -52,7 +52,8 @@ struct ShortShow {
     std::string second = dir.file("second");
     std::vector<std::string> options = {
         "--wav",       "sound.wav",  "--trace",     "trace.jsonl",
-        "--png-times", "0.5,6.8,30", "--escape-at", std::to_string(ESCAPE_SECONDS)};
+        "--png-times", "0.5,6.8,30", "--escape-at", std::to_string(ESCAPE_SECONDS),
+        "--chapters",  "chapters.txt"};
     support::ProcessResult firstRun, secondRun;
     std::vector<uint8_t> decoded;
     Trace trace;
@@ -333,6 +334,57 @@ TEST(Capture, TheMp4HoldsPictureAndSoundOfOneLengthWithTheSoundStartingWhenPlayb
     const int64_t wavOnset = onset(wavSamples, wavSamples + wav.size() / 2);
     EXPECT_NEAR(double(onset(samples.data(), samples.data() + samples.size())),
                 double(playbackFrame * 735 + wavOnset), 8.0);
+}
+
+// The frames a new scene shows from, as the trace has it: the frame after
+// one whose line names another scene than the line before's.
+std::vector<int64_t> sceneChanges(const Trace& trace) {
+    std::vector<int64_t> changes = {0};
+    for (size_t f = 1; f < trace.frames.size(); ++f) {
+        if (field(trace.frames[f], "sceneIndex") != field(trace.frames[f - 1], "sceneIndex")) {
+            changes.push_back(int64_t(f) + 1);
+        }
+    }
+    return changes;
+}
+
+TEST(Capture, TheChaptersAreTheTracesSceneChangesTheSameOnEveryRunAndInTheMp4) {
+    const ShortShow& show = shortShow();
+    const std::string chapters = support::readFile(show.first + "/chapters.txt");
+    EXPECT_EQ(chapters, support::readFile(show.second + "/chapters.txt"));
+    const std::vector<int64_t> changes = sceneChanges(show.trace);
+    ASSERT_GT(changes.size(), 1u) << "the short show changes its scene";
+    // Each chapter from a change, in milliseconds at 60 frames a second.
+    std::string starts;
+    for (int64_t frame : changes) {
+        starts += "START=" + std::to_string(frame * 1000 / 60) + "\n";
+    }
+    std::string found;
+    for (const std::string& line : support::lines(chapters)) {
+        if (line.rfind("START=", 0) == 0) {
+            found += line + "\n";
+        }
+    }
+    EXPECT_EQ(found, starts);
+
+    if (!programInPath("ffmpeg") || !programInPath("ffprobe")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string out = show.dir.file("chapters");
+    const support::ProcessResult run = support::runProcess(
+        captureArgs(show.data, out,
+                    {"--escape-at", std::to_string(ESCAPE_SECONDS), "--mp4", "v.mp4",
+                     "--chapters", "c.txt"}),
+        show.dir.path(), {}, RUN_SECONDS);
+    ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+    const std::string inVideo = runTool({"ffprobe", "-v", "error", "-show_entries",
+                                         "chapter=start", "-of", "csv=p=0", out + "/v.mp4"},
+                                        show.dir.path());
+    std::string expected;
+    for (int64_t frame : changes) {
+        expected += std::to_string(frame * 1000 / 60) + "\n";
+    }
+    EXPECT_EQ(inVideo, expected) << "the video's chapters, players' seek bars show them";
 }
 
 TEST(Capture, TheGpuOptionCapturesOnTheMachinesDefaultDevice) {

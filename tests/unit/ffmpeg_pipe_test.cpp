@@ -42,7 +42,7 @@ bool isOpen(int fd) {
     setrlimit(RLIMIT_NOFILE, &limit);
     FfmpegPipe pipe;
     std::string error;
-    const bool started = pipe.start("/dev/null", 16, 16, 30, VideoEncoding(), error);
+    const bool started = pipe.start("/dev/null", 16, 16, 30, VideoEncoding(), "", error);
     const bool namesPipes = error.rfind("cannot make the pipes to ffmpeg: ", 0) == 0;
     std::exit(!started && namesPipes && openDescriptors() == before ? 0 : 1);
 }
