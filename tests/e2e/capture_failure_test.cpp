@@ -79,7 +79,7 @@ TEST(Capture, BadInvocationsAndUnusableFilesFailWithAMessage) {
     const std::string usage = "--fps needs a whole number from 1 to 1000, not '0'\n"
                               "Try 'vyx-capture --help'.";
     const std::string nothing =
-        "vyx-capture: nothing to write: give --wav, --mp4, --trace, --timings, --png-every or "
+        "vyx-capture: nothing to write: give --wav, --mp4, --trace, --chapters, --timings, --png-every or "
         "--png-times\n"
         "Try 'vyx-capture --help'.\n";
     const std::string noStart = "the show stopped before its first frame";

@@ -62,11 +62,13 @@ TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
     // The fade-in, 2 s and the fade-out, at up to 60 frames a second.
     EXPECT_GT(frames, 200);
     // Each length runs from the frame before, so that together they span the
-    // show's time from the first frame to the last, which follows the clock
-    // while the show plays: to within a frame or two at either end, and what a
-    // loaded machine's sound device may lag.
+    // time from the first frame to the last. The show's time follows the
+    // music once it plays, which a loaded machine's sound device may play
+    // slower than the clock runs (SDL's disk driver, a buffer each 23 ms and
+    // what its thread takes besides), never much faster.
     const double span = lastSeconds - firstSeconds;
-    EXPECT_NEAR(totalMs / 1000.0, span, 0.1 + 0.05 * span);
+    EXPECT_GT(totalMs / 1000.0, span - 0.1);
+    EXPECT_LT(totalMs / 1000.0, 1.5 * span + 0.1);
 }
 
 // Of the picture's pixels side by side in its rows (1920 x 1080, the picture

@@ -62,16 +62,39 @@ protected:
                support::silentFrom(played, played.size() - buffers * BUFFER_BYTES);
     }
 
-    // The jumps of the music's buffers, in seconds.
+    // The jumps of the music's buffers, in seconds: a pause's two faded
+    // buffers, which leave out no music, are none.
     std::vector<double> jumps(const std::string& played) const {
         const std::vector<size_t> buffers = music(played);
         std::vector<double> found;
         for (size_t i = 1; i < buffers.size(); ++i) {
-            if (buffers[i] != buffers[i - 1] + 1) {
-                found.push_back((double(buffers[i]) - double(buffers[i - 1])) * BUFFER_SECONDS);
+            const long step = long(buffers[i]) - long(buffers[i - 1]);
+            if (step < 1 || step > 3) {
+                found.push_back(double(step) * BUFFER_SECONDS);
             }
         }
         return found;
+    }
+
+    // How far the music stands into the show, by what the device has played:
+    // its last buffer of the music and those faded after it, on from the
+    // start gate's frame 90.
+    double musicStands(const std::string& played) const {
+        const std::vector<size_t> buffers = music(played);
+        EXPECT_FALSE(buffers.empty());
+        size_t at = 0; // where the last buffer of the music lies in what was played
+        for (size_t i = 0; i + BUFFER_BYTES <= played.size(); i += BUFFER_BYTES) {
+            if (!music(played.substr(i, BUFFER_BYTES)).empty()) {
+                at = i;
+            }
+        }
+        size_t faded = 0;
+        for (size_t i = at + BUFFER_BYTES; i + BUFFER_BYTES <= played.size() &&
+                                           !support::silentFrom(played.substr(i, BUFFER_BYTES), 0);
+             i += BUFFER_BYTES) {
+            ++faded;
+        }
+        return MUSIC_START_SECONDS + double(buffers.back() + 1 + faded) * BUFFER_SECONDS;
     }
 
     // The size of the show's window as the X server has it; 0 x 0 when none.
@@ -459,17 +482,24 @@ TEST_F(LivePlayer, StepsAndScreenshotsAreTheFramesVyxCaptureRenders) {
     }
 }
 
-TEST_F(LivePlayer, ASecondScreenshotOfTheSameMomentKeepsTheFirst) {
+// A second screenshot of the moment goes beside the first, which stays as it
+// is; in the folder --screenshot-dir names.
+TEST_F(LivePlayer, ASecondScreenshotOfTheSameMomentGoesBesideTheFirst) {
     prepare(40.0);
-    auto show = start({"--window=640x480"});
+    const std::string pictures = dir.file("pictures");
+    std::filesystem::create_directory(pictures);
+    auto show = start({"--window=640x480", "--screenshot-dir", "pictures"});
     show->press("period");
     show->press("s");
     const std::string name = savedName(show->waitForOutput("vyx: saved "));
-    support::writeFile(dir.file(name), "the viewer's own");
+    ASSERT_EQ(name.substr(name.size() - 4), ".png");
+    support::writeFile(pictures + "/" + name, "the viewer's own");
     show->press("s");
-    EXPECT_NE(show->waitForError("vyx: cannot create " + name + ": File exists"), "");
+    const std::string second = savedName(show->waitForOutput("vyx: saved "));
+    EXPECT_EQ(second, name.substr(0, name.size() - 4) + "-2.png");
     show->end();
-    EXPECT_EQ(support::readFile(dir.file(name)), "the viewer's own");
+    EXPECT_EQ(support::readFile(pictures + "/" + name), "the viewer's own");
+    EXPECT_TRUE(std::filesystem::exists(pictures + "/" + second));
 }
 
 TEST_F(LivePlayer, LoopPlaysTheShowAgainUntilEscape) {
@@ -502,10 +532,8 @@ TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
     ASSERT_TRUE(show->waitForSound([](const std::string& p) { return endsInSilence(p, 5); }));
     show->press("s");
     const std::string name = savedName(show->waitForOutput("vyx: saved "));
-    const std::vector<size_t> buffers = music(show->played());
-    ASSERT_FALSE(buffers.empty());
-    const double musicSeconds = MUSIC_START_SECONDS + double(buffers.back() + 1) * BUFFER_SECONDS;
-    EXPECT_NEAR(double(frameOfName(name)) / 60.0, musicSeconds, 1.0 / 60.0) << name;
+    EXPECT_NEAR(double(frameOfName(name)) / 60.0, musicStands(show->played()), 1.0 / 60.0)
+        << name;
 
     show->press("space");
     ASSERT_TRUE(show->waitForMusic(decoded, 20));

@@ -289,7 +289,7 @@ TEST(CaptureOptions, ATimeWrittenWrongIsNamedByItsOption) {
 
 TEST(CaptureOptions, OptionsWithoutAnOutputAreRefusedNamingTheOutputOptions) {
     const std::string none =
-        "nothing to write: give --wav, --mp4, --trace, --timings, --png-every or --png-times";
+        "nothing to write: give --wav, --mp4, --trace, --chapters, --timings, --png-every or --png-times";
     const struct {
         Args args;
         std::string message;

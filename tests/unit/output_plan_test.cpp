@@ -134,7 +134,7 @@ TEST(OutputPlan, FfmpegIsLookedForOnlyWhenTheVideoIsAskedFor) {
 }
 
 TEST(OutputPlan, TheMissingOutputMessageNamesEveryOutputOption) {
-    EXPECT_EQ(outputOptionList(" or "), "--wav, --mp4, --trace, --timings, --png-every or --png-times");
+    EXPECT_EQ(outputOptionList(" or "), "--wav, --mp4, --trace, --chapters, --timings, --png-every or --png-times");
     for (const OutputDescription& output : OUTPUTS) {
         for (const char* option : output.options) {
             if (option != nullptr) {
