@@ -115,15 +115,15 @@ TEST(Capture, BothRunsOfTheShortShowSucceed) {
     EXPECT_NE(show.firstRun.err.find(missed), std::string::npos) << show.firstRun.err;
 }
 
-TEST(Capture, TwoCapturesOfOneShowWriteIdenticalFrameWavAndTrace) {
+TEST(Capture, TwoCapturesOfOneShowWriteIdenticalFramesWavTraceAndChapters) {
     const ShortShow& show = shortShow();
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(show.first)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"frame-000030.png", "frame-000408.png", "sound.wav",
-                                               "trace.jsonl"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"chapters.txt", "frame-000030.png",
+                                               "frame-000408.png", "sound.wav", "trace.jsonl"}));
     for (const std::string& name : names) {
         const std::string mine = support::readFile(show.first + "/" + name);
         EXPECT_FALSE(mine.empty()) << name;
