@@ -25,11 +25,31 @@
 #include <string>
 
 // The canvas's box on the page, in device pixels: the window the show draws.
+// Measured once, then kept as the browser tells of each change (a resize, a
+// rotation, full screen, another pixel ratio), so that no frame waits for
+// the page's layout to be worked out.
 EM_JS(void, canvasBoxPixels, (int* width, int* height), {
-    const box = Module.canvas.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    HEAP32[width >> 2] = Math.round(box.width * ratio);
-    HEAP32[height >> 2] = Math.round(box.height * ratio);
+    if (!Module.canvasBox) {
+        const inPixels = (cssWidth, cssHeight) => {
+            const ratio = window.devicePixelRatio || 1;
+            return {width: Math.round(cssWidth * ratio), height: Math.round(cssHeight * ratio)};
+        };
+        const box = Module.canvas.getBoundingClientRect();
+        Module.canvasBox = inPixels(box.width, box.height);
+        const observer = new ResizeObserver((entries) => {
+            const entry = entries[entries.length - 1];
+            const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+            Module.canvasBox = exact ? {width: exact.inlineSize, height: exact.blockSize}
+                                     : inPixels(entry.contentRect.width, entry.contentRect.height);
+        });
+        try {
+            observer.observe(Module.canvas, {box: 'device-pixel-content-box'});
+        } catch (error) {
+            observer.observe(Module.canvas);
+        }
+    }
+    HEAP32[width >> 2] = Module.canvasBox.width;
+    HEAP32[height >> 2] = Module.canvasBox.height;
 });
 
 namespace platform {
