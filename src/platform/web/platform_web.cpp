@@ -25,31 +25,22 @@
 #include <string>
 
 // The canvas's box on the page, in device pixels: the window the show draws.
-// Measured once, then kept as the browser tells of each change (a resize, a
-// rotation, full screen, another pixel ratio), so that no frame waits for
-// the page's layout to be worked out.
+// Its size in CSS pixels is measured once, then kept as the browser tells of
+// each change (a resize, a rotation, full screen), so that no frame waits
+// for the page's layout to be worked out; the pixel ratio (a zoom, another
+// screen) is read as it is now.
 EM_JS(void, canvasBoxPixels, (int* width, int* height), {
     if (!Module.canvasBox) {
-        const inPixels = (cssWidth, cssHeight) => {
-            const ratio = window.devicePixelRatio || 1;
-            return {width: Math.round(cssWidth * ratio), height: Math.round(cssHeight * ratio)};
-        };
         const box = Module.canvas.getBoundingClientRect();
-        Module.canvasBox = inPixels(box.width, box.height);
-        const observer = new ResizeObserver((entries) => {
-            const entry = entries[entries.length - 1];
-            const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-            Module.canvasBox = exact ? {width: exact.inlineSize, height: exact.blockSize}
-                                     : inPixels(entry.contentRect.width, entry.contentRect.height);
-        });
-        try {
-            observer.observe(Module.canvas, {box: 'device-pixel-content-box'});
-        } catch (error) {
-            observer.observe(Module.canvas);
-        }
+        Module.canvasBox = {width: box.width, height: box.height};
+        new ResizeObserver((entries) => {
+            const size = entries[entries.length - 1].contentRect;
+            Module.canvasBox = {width: size.width, height: size.height};
+        }).observe(Module.canvas);
     }
-    HEAP32[width >> 2] = Module.canvasBox.width;
-    HEAP32[height >> 2] = Module.canvasBox.height;
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.round(Module.canvasBox.width * ratio);
+    HEAP32[height >> 2] = Math.round(Module.canvasBox.height * ratio);
 });
 
 namespace platform {
