@@ -89,10 +89,6 @@ async function openWatched(browser) {
 function consoleClean(seen, what) {
   check(seen.problems.length === 0, `${what}: the console has no warning or error${
     seen.problems.length ? `:\n  ${seen.problems.join('\n  ')}` : ''}`);
-  if (seen.driverNotes.length > 0) {
-    console.log(`web check: (the browser's software GL noted ${seen.driverNotes.length} times: ` +
-      `${seen.driverNotes[0].slice(0, 120)}…)`);
-  }
 }
 
 // What the page says of itself to a tab, a search engine and a shared link,

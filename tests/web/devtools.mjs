@@ -165,20 +165,17 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Collects what the page's console shows as a warning or an error: its own
 // console calls, uncaught exceptions, and the browser's own entries (a file
-// that failed to load, say). The browser's software GL (ANGLE on SwiftShader)
-// adds performance notes of its own driver, which a visitor's GPU does not
-// make: those are kept apart, in `driverNotes`. Call before the page loads.
+// that failed to load, a note of its GL driver, say). Call before the page
+// loads.
 export async function watchConsole(browser, page) {
-  const seen = { problems: [], driverNotes: [] };
+  const seen = { problems: [] };
   browser.onEvent(page.sessionId, (method, params) => {
     if (method === 'Runtime.consoleAPICalled' && ['warning', 'error', 'assert'].includes(params.type)) {
       seen.problems.push(`${params.type}: ${params.args.map((a) => a.value ?? a.description).join(' ')}`);
     } else if (method === 'Runtime.exceptionThrown') {
       seen.problems.push(`exception: ${params.exceptionDetails.exception?.description ?? params.exceptionDetails.text}`);
     } else if (method === 'Log.entryAdded' && ['warning', 'error'].includes(params.entry.level)) {
-      const line = `${params.entry.level}: ${params.entry.text}`;
-      (/GL Driver Message \(OpenGL, Performance/.test(params.entry.text) ? seen.driverNotes : seen.problems)
-        .push(line);
+      seen.problems.push(`${params.entry.level}: ${params.entry.text}`);
     }
   });
   await page('Runtime.enable');

@@ -245,8 +245,22 @@ void bindTexture(GLenum target, GLuint texture) {
 
 void matrixMode(GLenum mode) { batch::matrixMode(mode); }
 
+namespace {
+// Depth clears since the frame was last presented.
+int depthClearsThisFrame = 0;
+} // namespace
+
 void clear(GLbitfield mask) {
     batch::sync();
+    // A depth clear begins a frame's drawing. Where several frames are drawn
+    // before one is presented (the warm-up draws every kind of frame at once),
+    // one pixel is read back between them: that ends the browser's GL work so
+    // far, which ANGLE would otherwise let run past what it keeps room for,
+    // and say so on the console.
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && depthClearsThisFrame++ > 0) {
+        GLubyte pixel[4];
+        ::glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
     ::glClear(mask);
 }
 
@@ -424,6 +438,9 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
     ::glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
-void sync() { batch::sync(); }
+void sync() {
+    batch::sync();
+    depthClearsThisFrame = 0;
+}
 
 } // namespace glcompat

@@ -298,7 +298,8 @@
   }
   function tellMediaSession(changed) {
     if (!media) return;
-    media.playbackState = show.paused ? 'paused' : 'playing';
+    const state = show.paused ? 'paused' : 'playing';
+    if (media.playbackState !== state) media.playbackState = state;
     const now = performance.now();
     if (!changed && now - mediaPositionAt < 1000) return;
     mediaPositionAt = now;

@@ -25,11 +25,22 @@
 #include <string>
 
 // The canvas's box on the page, in device pixels: the window the show draws.
+// Its size in CSS pixels is measured once, then kept as the browser tells of
+// each change (a resize, a rotation, full screen), so that no frame waits
+// for the page's layout to be worked out; the pixel ratio (a zoom, another
+// screen) is read as it is now.
 EM_JS(void, canvasBoxPixels, (int* width, int* height), {
-    const box = Module.canvas.getBoundingClientRect();
+    if (!Module.canvasBox) {
+        const box = Module.canvas.getBoundingClientRect();
+        Module.canvasBox = {width: box.width, height: box.height};
+        new ResizeObserver((entries) => {
+            const size = entries[entries.length - 1].contentRect;
+            Module.canvasBox = {width: size.width, height: size.height};
+        }).observe(Module.canvas);
+    }
     const ratio = window.devicePixelRatio || 1;
-    HEAP32[width >> 2] = Math.round(box.width * ratio);
-    HEAP32[height >> 2] = Math.round(box.height * ratio);
+    HEAP32[width >> 2] = Math.round(Module.canvasBox.width * ratio);
+    HEAP32[height >> 2] = Math.round(Module.canvasBox.height * ratio);
 });
 
 namespace platform {
