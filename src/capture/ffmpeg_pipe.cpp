@@ -27,6 +27,12 @@ constexpr int CHILD_AUDIO_FD = 3;
 constexpr int HIGH_FD = 10;
 constexpr int FINISH_POLL_MS = 100;
 constexpr size_t MIN_PIPE_BYTES = 65536; // what a pipe has without asking
+// ffmpeg 7 holds its sound input back until the video encoder has given its
+// first packet, and x264 first takes in a frame for each of its threads and
+// its lookahead (half a second on 15 cores): the sound pipe must hold the
+// sound of those frames, or we would wait for room in it while ffmpeg waits
+// for frames.
+constexpr int SOUND_AHEAD_SECONDS = 4;
 static_assert(platform::AUDIO_SAMPLE_BYTES == 2, "ffmpeg is told the sound is s16le");
 
 void closeFd(int& fd) {
@@ -60,6 +66,13 @@ int makePipe(int& readEnd, int& writeEnd) {
 
 bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Asks for `bytes` of room in a pipe, or the most below it that the system allows.
+void growPipe(int fd, size_t bytes) {
+    for (size_t room = bytes; room > MIN_PIPE_BYTES && fcntl(fd, F_SETPIPE_SZ, int(room)) < 0;
+         room /= 2) {
+    }
 }
 
 } // namespace
@@ -119,9 +132,8 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     }
     // Room for a whole frame, so that ffmpeg takes it in a few reads instead of
     // dozens of 64 KiB ones; the system may allow less, which only costs speed.
-    for (size_t room = size_t(width) * size_t(height) * 3;
-         room > MIN_PIPE_BYTES && fcntl(videoFd_, F_SETPIPE_SZ, int(room)) < 0; room /= 2) {
-    }
+    growPipe(videoFd_, size_t(width) * size_t(height) * 3);
+    growPipe(audioFd_, size_t(SOUND_AHEAD_SECONDS) * platform::AUDIO_BYTES_PER_SECOND);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     const std::string audioInput = "/dev/fd/" + std::to_string(CHILD_AUDIO_FD);
@@ -131,10 +143,12 @@ bool FfmpegPipe::start(const std::string& path, int width, int height, int fps,
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         // Both inputs are raw with every parameter given: nothing to probe, and
-        // probing would wait for seconds of sound we can only give frame by frame.
+        // probing would wait for seconds of sound we can only give frame by frame
+        // (ffmpeg 7 reads two packets of it, more than two frames give, before it
+        // reads the second frame, unless it is told not to look at all).
         "-probesize", "32", "-analyzeduration", "0",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
-        "-probesize", "32", "-analyzeduration", "0",
+        "-probesize", "32", "-analyzeduration", "0", "-nofind_stream_info",
         "-f", "s16le", "-ar", audioRate, "-ac", audioChannels, "-thread_queue_size", "256",
         "-i", audioInput};
     // The chapters, a third input whose metadata and chapters the file takes.

@@ -19,7 +19,7 @@ struct StartupCase {
     const char* name;
     std::function<void(const support::TempDir&)> prepare;
     const char* out;
-    const char* err;
+    std::string err;
     const char* callLog = support::CALL_LOG_OF_A_RUN; // null: not looked at
     bool needsDisplay = true;
     std::map<std::string, std::string> extraEnv = {};
@@ -85,7 +85,8 @@ const std::vector<StartupCase>& startupCases() {
         {"audio device refuses",
          [](auto&) {},
          "",
-         "ERROR - Couldn't open audio (Couldn't open /nonexistent/audio.raw)\n",
+         "ERROR - Couldn't open audio (" + support::sdlCannotOpenError("/nonexistent/audio.raw") +
+             ")\n",
          support::CALL_LOG_OF_A_RUN,
          true,
          {{"SDL_DISKAUDIOFILE", "/nonexistent/audio.raw"}}},

@@ -194,6 +194,22 @@ bool sdlOverSdl2() {
     return overSdl2;
 }
 
+std::string sdlCannotOpenError(const std::string& path) {
+    void* sdl = dlopen("libSDL-1.2.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (sdl == nullptr) {
+        std::abort();
+    }
+    const auto rwFromFile =
+        reinterpret_cast<void* (*)(const char*, const char*)>(dlsym(sdl, "SDL_RWFromFile"));
+    const auto getError = reinterpret_cast<const char* (*)()>(dlsym(sdl, "SDL_GetError"));
+    if (rwFromFile == nullptr || getError == nullptr || rwFromFile(path.c_str(), "wb") != nullptr) {
+        std::abort();
+    }
+    const std::string error = getError();
+    dlclose(sdl);
+    return error;
+}
+
 std::string sdlNoDisplayError() {
     // SDL 2 names the driver the show asks for (SDL_VIDEODRIVER=x11).
     return sdlOverSdl2() ? "x11 not available" : "No available video device";

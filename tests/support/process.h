@@ -96,4 +96,9 @@ bool sdlOverSdl2();
 // that the show will load words it.
 std::string sdlNoDisplayError();
 
+// The error that the SDL the show will load gives for a file it cannot open
+// for writing at `path`, in its own words (SDL 2.32 adds the system's reason),
+// as its disk audio driver reports it.
+std::string sdlCannotOpenError(const std::string& path);
+
 } // namespace support
