@@ -128,4 +128,11 @@ bool pressKey(const std::string& display, const std::string& key) {
     return runProcess({"/usr/bin/xdotool", "key", key}, "/", {{"DISPLAY", display}}).status == 0;
 }
 
+bool mapWindows(const std::string& display, const std::string& name, bool mapped) {
+    return runProcess({"/usr/bin/xdotool", "search", "--name", name,
+                       mapped ? "windowmap" : "windowunmap", "%@"},
+                      "/", {{"DISPLAY", display}})
+               .status == 0;
+}
+
 } // namespace support
