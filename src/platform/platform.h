@@ -96,8 +96,17 @@ constexpr double DISPLAY_REFRESH_HZ = 60.0;
 // Presents the frame just drawn. Where the GL presents at once instead of
 // waiting for the display (swap control refused or ignored, as on llvmpipe
 // under X), the desktop host holds frames to the display's refresh, so that
-// no core is spent on frames nobody sees.
+// no core is spent on frames nobody sees: it waits for the GL's work, then
+// for the frame's place on a grid of refreshes, and presents (a frame late
+// for its place at once, the grid starting again from it).
 void swapBuffers();
+// Whether the window can be seen, as the last pollInput found it: false
+// while it is iconified. A host that can't tell says true.
+bool windowShown();
+// Lets a frame that was not drawn, the window hidden, take its time as a
+// presented one would: the desktop host waits for the frame's place on the
+// refresh grid, a host on a fixed clock moves its clock a frame.
+void passFrameUnseen();
 
 // What the viewer asked for since the last poll. A held key repeats as
 // presses of its own for the keys that jump or step (the arrows, '.', ',',

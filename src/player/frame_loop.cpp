@@ -93,6 +93,14 @@ void playAtScale(double scale) {
     stretchPicture(drawn, fitPicture(windowWidth(), windowHeight()), windowWidth(), windowHeight());
 }
 
+// A frame while the window can't be seen: the show moves on with its music,
+// nothing is drawn, and the window's picture is drawn anew once it is shown.
+void playUnseen() {
+    playFrameUnseen();
+    platform::passFrameUnseen();
+    loop.heldOnScreen = false;
+}
+
 // Tells the host where the show stands; true when the host shows it itself.
 bool reportPosition() {
     const double seconds = momentOnShow();
@@ -145,6 +153,10 @@ bool frame() {
     if (request.end) {
         return false;
     }
+    if (request.plan == FramePlan::PLAY && !request.screenshot && !platform::windowShown()) {
+        playUnseen();
+        return !showFinished || loopShow();
+    }
     chooseScale();
     PlayerOverlay overlay;
     bool overlaid = playerOverlay(overlay);
@@ -179,7 +191,7 @@ bool frame() {
         drawPlayerOverlay(overlay, fitPicture(windowWidth(), windowHeight()), windowWidth(),
                           windowHeight());
     }
-    if (!whole && loop.scale.follows()) {
+    if (!whole && loop.scale.needsWork()) {
         // The frame's work, its pixels drawn, apart from any wait for the display.
         glFinish();
         const double doneMs = platform::preciseMs();
@@ -190,6 +202,9 @@ bool frame() {
         holdPausedSound();
     }
     const double presentedMs = platform::preciseMs();
+    if (request.plan == FramePlan::PLAY && loop.lastPresentMs >= 0.0) {
+        loop.scale.presentedAfter(presentedMs - loop.lastPresentMs);
+    }
     if (!playerSettings().frameTimesFile.empty()) {
         loop.times.note(loop.presented, momentOnShow(),
                         loop.lastPresentMs < 0.0 ? 0.0 : presentedMs - loop.lastPresentMs, scale);

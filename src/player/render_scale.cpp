@@ -3,7 +3,10 @@
 // up only after several windows in a row in which a larger scale would fit,
 // and by small steps: a picture that sharpens slowly is hardly seen, one that
 // pumps is. The whole picture is the exception: it has no stretch to pay, so
-// it is taken as soon as it would fit.
+// it is taken as soon as it would fit. Settled there, a window of presents
+// whose median interval runs a tenth past the budget sets it deciding again:
+// a display that waits shows a frame that missed its refresh one refresh
+// later, a held frame that ran late as late as it ran.
 #include "player/render_scale.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@ constexpr size_t WINDOW_FRAMES = 30;
 constexpr double AIM = 0.8;
 constexpr double TOO_LONG = 0.95;
 constexpr int ROOMY_WINDOWS_TO_GROW = 3;
+constexpr double PRESENTS_LATE = 1.1;
 // Scales are steps of this, so that noise can't nudge them.
 constexpr double STEP = 0.05;
 constexpr double LARGEST_STEP_UP = 0.1;
@@ -47,7 +51,21 @@ RenderScale RenderScale::following(double budgetMs) {
     following.budgetMs_ = budgetMs;
     following.work_.reserve(WINDOW_FRAMES);
     following.stretch_.reserve(WINDOW_FRAMES);
+    following.intervals_.reserve(WINDOW_FRAMES);
     return following;
+}
+
+void RenderScale::presentedAfter(double intervalMs) {
+    if (!settledWhole_) {
+        intervals_.clear();
+        return;
+    }
+    intervals_.push_back(intervalMs);
+    if (intervals_.size() < WINDOW_FRAMES) {
+        return;
+    }
+    settledWhole_ = median(intervals_) <= PRESENTS_LATE * budgetMs_;
+    intervals_.clear();
 }
 
 double RenderScale::foretold(double scale, double drawingMs) const {
@@ -73,6 +91,7 @@ void RenderScale::frameTook(double workMs, double stretchMs) {
         settled_ = true;
         return;
     }
+    const bool whole = scale_ >= 1.0;
     const double drawing = std::max(work - stretch, 0.001);
     if (scale_ < 1.0) {
         stretchMs_ = stretch;
@@ -104,4 +123,5 @@ void RenderScale::frameTook(double workMs, double stretchMs) {
     } else {
         roomyWindows_ = 0;
     }
+    settledWhole_ = whole && scale_ >= 1.0 && work <= AIM * budgetMs_;
 }

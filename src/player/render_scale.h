@@ -12,6 +12,12 @@
 // drawn small also pays for its stretch, measured on its own; the whole
 // picture doesn't, so where the stretch costs more than drawing small saves,
 // the whole picture is what it keeps.
+//
+// A frame's work is known only by waiting for the GL to finish it, which a
+// GPU would rather not. Settled on the whole picture with room to spare, the
+// scale asks for no work; it watches the intervals between presents
+// instead, which cost nothing, and decides again once they show frames
+// missing the display's refresh.
 #pragma once
 
 #include <vector>
@@ -32,6 +38,11 @@ public:
     void frameTook(double workMs, double stretchMs);
     double scale() const { return scale_; }
     bool follows() const { return budgetMs_ > 0.0; }
+    // Whether the scale needs the frames' work (frameTook): while it follows
+    // the frames, but for when it has settled on the whole picture.
+    bool needsWork() const { return follows() && !settledWhole_; }
+    // Counts the interval between two frames presented one after the other.
+    void presentedAfter(double intervalMs);
 
 private:
     // The work foretold for frames at `scale`, from the drawing of those at this one.
@@ -44,4 +55,8 @@ private:
     int roomyWindows_ = 0;   // windows in a row in which a larger scale would fit
     bool settled_ = false;   // the first window is over
     double stretchMs_ = 0.0; // the stretch's typical cost, once a picture was drawn small
+    // A window at the whole picture whose work took no more than the aim:
+    // until the presents say otherwise, no work is needed.
+    bool settledWhole_ = false;
+    std::vector<double> intervals_; // between presents, while settled whole
 };

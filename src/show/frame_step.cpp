@@ -31,6 +31,9 @@ MusicStream music;
 SpeedMeter speedMeter;
 ShowPosition position;
 ShowObserver observer;
+// Frames moved without drawing since the last one drawn (UNSEEN): before it
+// draws again, GL gets what their drawing would have left.
+bool drawingSkipped = false;
 
 } // namespace
 
@@ -47,6 +50,8 @@ void framePresented() {
 }
 
 void playFrame() { stepFrame(FramePass::SHOW, platform::milliseconds(), showClocks()); }
+
+void playFrameUnseen() { stepFrame(FramePass::UNSEEN, platform::milliseconds(), showClocks()); }
 
 void shiftClocks(uint32_t ms) {
     speedMeter.windowStart += ms;
@@ -137,8 +142,13 @@ bool stepFrame(FramePass pass, uint32_t nowMs, const FrameClocks& clocks) {
     const bool moveShow = pass != FramePass::CLOCKS;
     const bool replay = pass == FramePass::REPLAY || pass == FramePass::REPLAY_DRAWN;
     if (draw) {
+        if (drawingSkipped) {
+            restoreDrawingLeftovers();
+            drawingSkipped = false;
+        }
         beginFrame();
     }
+    drawingSkipped = drawingSkipped || pass == FramePass::UNSEEN;
     clocks.speedFactor = clocks.meter.measure(nowMs, clocks.speedFactor);
     clocks.position.advance(nowMs);
     if (moveShow) {
@@ -189,6 +199,7 @@ void visitFrameState(StateVisitor& visitor) {
         visitor.value("windowFrames", windowFrames, start.windowFrames);
         visitor.value("started", meterStarted, start.started);
     }
+    visitor.value("drawingSkipped", drawingSkipped, false);
     StateGroup group(visitor, "position");
     const ShowPosition start;
     auto& [showMs, clockMs, positionStarted] = position; // every member, or no build

@@ -53,6 +53,8 @@ enum class FramePass {
     REPLAY,       // a frame a seek passes over: everything moves, the sound device
                   // is left alone, nothing is drawn and no observer is told
     REPLAY_DRAWN, // the same, but drawn: the GL state it leaves is a straight run's
+    UNSEEN,       // a frame of the show that nobody sees: everything moves and
+                  // the sound plays as in SHOW, nothing is drawn
     CLOCKS,       // only the clocks move
 };
 // One frame in its fixed order, the steps that move the show and those that

@@ -130,6 +130,10 @@ std::string formatShowTime(double seconds, int decimals = 2);
 // --- Playing ----------------------------------------------------------------
 // Draws and moves one frame of the show at the host's millisecond count.
 void playFrame();
+// Moves one frame of the show as playFrame does, its sound and its ticks
+// included, without drawing it: a frame of a window nobody sees. The next
+// frame drawn is drawn as it would have been had every frame been drawn.
+void playFrameUnseen();
 // Moves the frames' clocks on by `ms` of the host's millisecond count that
 // are no part of the show: a pause, or a seek's replay. The next frame then
 // goes on as the frame after the last one would have.

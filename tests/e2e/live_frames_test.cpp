@@ -1,6 +1,7 @@
 // The live show's frames on the real vyx under Xvfb: --frame-times writes one
-// line a presented frame, and a render scale below 1 still fills the whole
-// 4:3 picture between black bars, while a screenshot is drawn whole.
+// line a presented frame, an iconified window presents none while its music
+// plays on, and a render scale below 1 still fills the whole 4:3 picture
+// between black bars, while a screenshot is drawn whole.
 #include "platform/png_file.h"
 
 #include "support/fixtures.h"
@@ -69,6 +70,52 @@ TEST_F(LiveFrames, FrameTimesHasALineForEachFrame) {
     const double span = lastSeconds - firstSeconds;
     EXPECT_GT(totalMs / 1000.0, span - 0.1);
     EXPECT_LT(totalMs / 1000.0, 1.5 * span + 0.1);
+}
+
+struct LoggedFrame {
+    double seconds;
+    double ms;
+};
+std::vector<LoggedFrame> readFrameTimes(const std::string& path) {
+    std::istringstream log(support::readFile(path));
+    std::string line;
+    std::getline(log, line); // the header
+    std::vector<LoggedFrame> frames;
+    int64_t frame = 0;
+    double seconds = 0.0, ms = 0.0, scale = 0.0;
+    while (log >> frame >> seconds >> ms >> scale) {
+        frames.push_back({seconds, ms});
+    }
+    return frames;
+}
+
+// Unmapped, as an iconified window is, for 150 buffers of its music (about
+// 3.5 s): the show presents no frame while its sound plays on, and the
+// first frame once it is mapped again shows where the music has got to.
+TEST_F(LiveFrames, AnIconifiedWindowDrawsNothingWhileItsMusicPlaysOn) {
+    support::Xvfb xvfb;
+    LiveShow show(xvfb, dir, {"--window=640x480", "--frame-times", "frames.txt"});
+    ASSERT_TRUE(show.waitForMusic(decoded, 40));
+    ASSERT_TRUE(support::mapWindows(xvfb.display(), support::SHOW_CAPTION, false));
+    ASSERT_TRUE(show.waitForMusic(decoded, 150)) << "the sound stopped while iconified";
+    ASSERT_TRUE(support::mapWindows(xvfb.display(), support::SHOW_CAPTION, true));
+    ASSERT_TRUE(show.waitForMusic(decoded, 40));
+    show.end();
+    const std::vector<LoggedFrame> frames = readFrameTimes(dir.file("frames.txt"));
+    ASSERT_GT(frames.size(), 100u);
+    // Loaded machines stall now and then, but not for two seconds.
+    size_t gaps = 0, gap = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].ms > 2000.0) {
+            ++gaps;
+            gap = i;
+        }
+    }
+    ASSERT_EQ(gaps, 1u) << "frames went on while iconified, or stopped more than once";
+    // 150 buffers are 3.48 s of sound; the gap takes in a little of its ends.
+    EXPECT_GT(frames[gap].ms, 3000.0);
+    EXPECT_NEAR(frames[gap].seconds - frames[gap - 1].seconds, frames[gap].ms / 1000.0, 0.2)
+        << "the show did not keep up with its music";
 }
 
 // Of the picture's pixels side by side in its rows (1920 x 1080, the picture

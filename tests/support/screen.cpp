@@ -140,4 +140,11 @@ bool xdotool(const std::string& display, const std::vector<std::string>& args) {
     return runProcess(argv, "/", {{"DISPLAY", display}}).status == 0;
 }
 
+bool mapWindows(const std::string& display, const std::string& name, bool mapped) {
+    return runProcess({"/usr/bin/xdotool", "search", "--name", name,
+                       mapped ? "windowmap" : "windowunmap", "%@"},
+                      "/", {{"DISPLAY", display}})
+               .status == 0;
+}
+
 } // namespace support

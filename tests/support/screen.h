@@ -44,6 +44,9 @@ bool waitForPicture(const std::string& display, int dark, double seconds);
 // Waits until a window named `name` is on the display to take key presses;
 // false when `seconds` pass first.
 bool waitForWindow(const std::string& display, const std::string& name, double seconds = 30.0);
+// Unmaps every window named `name`, as iconifying it does where no window
+// manager runs, or maps it again; false when xdotool fails.
+bool mapWindows(const std::string& display, const std::string& name, bool mapped);
 // Presses and releases `key` (an X key name: "Escape", "space", "Right") on
 // the display; false when xdotool fails.
 bool pressKey(const std::string& display, const std::string& key);

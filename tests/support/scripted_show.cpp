@@ -49,6 +49,7 @@ ScriptedShow::ScriptedShow(const ScriptedShowSetup& setup) {
     fattenedModel = Model();
     platform::headless::Settings settings;
     settings.script = setup.script;
+    settings.hidden = setup.hidden;
     settings.desktopWidth = setup.desktopWidth;
     settings.desktopHeight = setup.desktopHeight;
     settings.audioSink = setup.audioSink;

@@ -22,6 +22,7 @@ struct ScriptedShowSetup {
     double startSeconds = 0.0;
     PlayerSettings player;
     std::vector<platform::headless::ScriptedInput> script;
+    std::vector<platform::headless::HiddenPolls> hidden; // when the window is iconified
     int desktopWidth = 0; // for the f key's switches; 0: none
     int desktopHeight = 0;
     platform::headless::AudioSink audioSink; // the bytes the show made; may be empty

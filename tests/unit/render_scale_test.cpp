@@ -10,7 +10,9 @@
 // step foretold within the aim, or failing that to the cheapest; three
 // windows in a row in which a larger step would fit move up to it, by 0.1 at
 // most unless it is 1; nothing is decided on the first window, the show
-// settling in. g: 0.5 0.475, 0.6 0.552, 0.65 0.596, 0.7 0.643, 0.75 0.694,
+// settling in. Once a window at 1 took no more than the aim, the scale asks
+// for no work until a window of 30 presents has a median interval over 110 %
+// of the budget (18.33 ms). g: 0.5 0.475, 0.6 0.552, 0.65 0.596, 0.7 0.643, 0.75 0.694,
 // 0.8 0.748, 0.85 0.806, 0.9 0.867.
 #include "player/render_scale.h"
 
@@ -152,6 +154,85 @@ TEST(RenderScale, KeepsTheWholePictureWhereTheStretchCostsMoreThanItSaves) {
     expectScales(run(dear, {4.0, 13.5, 12.0}, 6), {1.0, 0.8, 1.0, 1.0, 1.0, 1.0});
     RenderScale cheap = RenderScale::following(BUDGET_MS);
     expectScales(run(cheap, {4.0, 13.5, 2.0}, 6), {1.0, 0.8, 0.8, 0.8, 0.8, 0.8});
+}
+
+// Presents `count` intervals of `intervalMs`, every `stallEvery`th one
+// (none when 0) a stall of 100 ms instead.
+void present(RenderScale& scale, int count, double intervalMs, int stallEvery = 0) {
+    for (int i = 1; i <= count; ++i) {
+        scale.presentedAfter(stallEvery > 0 && i % stallEvery == 0 ? 100.0 : intervalMs);
+    }
+}
+
+// The frames' work is asked for until a window at 1 took 13.33 ms or less,
+// the first window, left out, not counting.
+TEST(RenderScale, AsksForTheWorkUntilItHasSettledOnTheWholePicture) {
+    const struct {
+        const char* what;
+        Load load;
+        int windows;
+        bool needsWork;
+    } cases[] = {
+        {"the first window decides nothing", {4.0, 8.0}, 1, true},
+        {"12 ms whole, within the aim", {4.0, 8.0}, 2, false},
+        {"13.33 ms whole, the aim itself", {4.0, 28.0 / 3.0}, 2, false},
+        {"14 ms whole: fits, but past the aim", {4.0, 10.0}, 6, true},
+        {"drawn small, at 0.7", {6.0, 14.0, 1.0}, 6, true},
+        {"back at 1 from 0.5, a window at 1 yet to come", {3.6, 8.4, 3.0}, 0, true},
+    };
+    for (const auto& c : cases) {
+        RenderScale scale = RenderScale::following(BUDGET_MS);
+        EXPECT_TRUE(scale.needsWork()) << c.what << ", at the start";
+        if (c.windows == 0) {
+            // As GoesBackToTheWholePictureAtOnceWhenItFits: 1 again on the
+            // third window of the lighter load, whose work was at 0.5.
+            run(scale, HEAVY, 3);
+            run(scale, c.load, 3);
+            ASSERT_EQ(scale.scale(), 1.0);
+        } else {
+            run(scale, c.load, c.windows);
+        }
+        EXPECT_EQ(scale.needsWork(), c.needsWork) << c.what;
+    }
+    EXPECT_FALSE(RenderScale::fixedAt(1.0).needsWork());
+}
+
+// Settled on the whole picture, a window of presents whose median interval
+// is past 18.33 ms sets it deciding again, and the frames' work then moves it
+// as ever: 20 ms whole steps down to 0.7.
+TEST(RenderScale, DecidesAgainOnceThePresentsRunLate) {
+    const struct {
+        const char* what;
+        double intervalMs;
+        int stallEvery;
+        bool needsWork;
+    } cases[] = {
+        {"on every refresh", BUDGET_MS, 0, false},
+        {"with a stall in every five", BUDGET_MS, 5, false},
+        {"held frames 18 ms apart", 18.0, 0, false},
+        {"held frames 18.5 ms apart", 18.5, 0, true},
+        {"every other refresh of a display that waits", 2 * BUDGET_MS, 0, true},
+    };
+    for (const auto& c : cases) {
+        RenderScale scale = RenderScale::following(BUDGET_MS);
+        run(scale, {4.0, 8.0}, 2);
+        ASSERT_FALSE(scale.needsWork()) << c.what;
+        present(scale, WINDOW - 1, c.intervalMs, c.stallEvery);
+        EXPECT_FALSE(scale.needsWork()) << c.what << ": a window of presents not yet over";
+        present(scale, 1, c.intervalMs);
+        EXPECT_EQ(scale.needsWork(), c.needsWork) << c.what;
+        EXPECT_EQ(scale.scale(), 1.0) << c.what << ": the presents alone move nothing";
+    }
+    RenderScale scale = RenderScale::following(BUDGET_MS);
+    run(scale, {4.0, 8.0}, 2);
+    present(scale, WINDOW, 2 * BUDGET_MS);
+    expectScales(run(scale, {6.0, 14.0, 1.0}, 2), {0.7, 0.7});
+    // Presents counted before it settled count for nothing.
+    RenderScale early = RenderScale::following(BUDGET_MS);
+    present(early, WINDOW - 1, 2 * BUDGET_MS);
+    run(early, {4.0, 8.0}, 2);
+    present(early, 1, 2 * BUDGET_MS);
+    EXPECT_FALSE(early.needsWork());
 }
 
 TEST(RenderScale, AFixedScaleStaysWhatever) {

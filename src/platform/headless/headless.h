@@ -18,6 +18,13 @@ struct ScriptedInput {
     Input input;
 };
 
+// Polls at which the window is hidden, as an iconified one is: `from` up to
+// but not including `until`.
+struct HiddenPolls {
+    int64_t from;
+    int64_t until;
+};
+
 // Receives every audio buffer the callback filled, with the virtual time in
 // milliseconds at which the device plays it.
 using AudioSink = std::function<void(const uint8_t* bytes, int len, double playMs)>;
@@ -31,6 +38,7 @@ struct Settings {
     // one a frame, and one each time a paused show waits (a frame's period of
     // the virtual clock at most, so that a script can reach any moment).
     std::vector<ScriptedInput> script; // in the order of their polls
+    std::vector<HiddenPolls> hidden;
     AudioSink audioSink;               // every byte the show made; may be empty
     AudioSink heardSink;               // what a sound card would play of it; may be empty
     // Pixels of the surface to one pixel of the picture made from it (a

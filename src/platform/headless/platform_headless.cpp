@@ -36,7 +36,7 @@ struct Host {
     double waitedMs = 0.0;
     int64_t polls = 0;
     size_t nextScripted = 0; // the script's next entry
-    int64_t idleFrames = 0;  // frame periods a paused show waited
+    int64_t idleFrames = 0;  // frame periods without a swap: a paused show's waits, hidden frames
     int volume = 100;        // the level the show last set
     DeviceLevel level;       // what a sound card plays at
     char error[128] = "";
@@ -281,6 +281,20 @@ Input pollInput() {
     }
     ++host.polls;
     return input;
+}
+
+bool windowShown() {
+    const int64_t poll = host.polls - 1;
+    return std::none_of(host.settings.hidden.begin(), host.settings.hidden.end(),
+                        [poll](const headless::HiddenPolls& hidden) {
+                            return poll >= hidden.from && poll < hidden.until;
+                        });
+}
+
+// A frame's period, as a swap's, and the sound it plays.
+void passFrameUnseen() {
+    ++host.idleFrames;
+    host.audio.playDue(headless::virtualMs(), host.settings.audioSink);
 }
 
 // A frame's period whatever the timeout, so that the clock stays on its

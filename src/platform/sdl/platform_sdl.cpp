@@ -3,8 +3,10 @@
 #include "platform/platform.h"
 #include "platform/device_level.h"
 #include "platform/png_file.h"
+#include "platform/sdl/refresh_grid.h"
 #include "platform/sdl/sdl_common.h"
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include <algorithm>
@@ -34,23 +36,8 @@ void playAtLevel(void* userData, Uint8* buffer, int len) {
     level.apply(buffer, len);
 }
 
-constexpr double REFRESH_MS = 1000.0 / DISPLAY_REFRESH_HZ;
-// Frames counted to tell whether the GL waits for the display, and the share
-// of them that came sooner than the display could show them which says it
-// doesn't: a display that waits never presents two frames within 0.8 of a
-// refresh.
-constexpr int PACING_WINDOW = 60;
-constexpr int EARLY_FRAMES_WITHOUT_WAITS = PACING_WINDOW / 10;
-constexpr double EARLY_SHARE_OF_REFRESH = 0.8;
-
-struct Pacing {
-    bool holding = false;   // the GL doesn't wait: frames are held to the refresh
-    double lastMs = -1.0;   // when the last frame was presented
-    double deadlineMs = 0.0; // when the next may be
-    int frames = 0;         // in the window so far
-    int early = 0;
-};
-Pacing pacing;
+// Frames held to the display's refresh where the GL doesn't wait for it.
+RefreshGrid refreshGrid(1000.0 / DISPLAY_REFRESH_HZ);
 
 void sleepUntil(double ms) {
     const double now = preciseMs();
@@ -61,28 +48,13 @@ void sleepUntil(double ms) {
     }
 }
 
-// After a swap: until the GL is seen not to wait for the display, counts the
-// frames that came too soon; once it is, holds each frame to the next
-// refresh on a steady grid, starting it afresh after a frame that ran late.
-void holdToRefresh() {
-    const double now = preciseMs();
-    if (pacing.holding) {
-        pacing.deadlineMs += REFRESH_MS;
-        if (pacing.deadlineMs < now) {
-            pacing.deadlineMs = now;
-        } else {
-            sleepUntil(pacing.deadlineMs);
-        }
-        return;
-    }
-    if (pacing.lastMs >= 0.0 && now - pacing.lastMs < EARLY_SHARE_OF_REFRESH * REFRESH_MS) {
-        ++pacing.early;
-    }
-    pacing.lastMs = now;
-    if (++pacing.frames == PACING_WINDOW) {
-        pacing.holding = pacing.early > EARLY_FRAMES_WITHOUT_WAITS;
-        pacing.deadlineMs = now;
-        pacing.frames = pacing.early = 0;
+// Before a swap where frames are held: the frame's work done, then its place
+// on the refresh grid, so that it is presented when the display shows it
+// rather than when its work happened to end.
+void waitForRefresh() {
+    if (refreshGrid.holds()) {
+        glFinish();
+        sleepUntil(refreshGrid.placeFor(preciseMs()));
     }
 }
 
@@ -197,9 +169,16 @@ void hideCursor() {
     pointerShown = false;
 }
 void swapBuffers() {
+    waitForRefresh();
     SDL_GL_SwapBuffers();
-    holdToRefresh();
+    refreshGrid.presentedFreely(preciseMs());
 }
+
+bool windowShown() { return (SDL_GetAppState() & SDL_APPACTIVE) != 0; }
+
+// Nothing to present: the frame only takes its place on the grid, whether or
+// not the GL would wait for the display, since a hidden window has none to wait for.
+void passFrameUnseen() { sleepUntil(refreshGrid.placeFor(preciseMs())); }
 
 Input pollInput() {
     Input input;

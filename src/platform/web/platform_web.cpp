@@ -299,6 +299,9 @@ void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 // The browser presents the canvas when the animation frame returns; what
 // the GL layer still holds must be drawn by then.
 void swapBuffers() { glcompat::sync(); }
+// The page stops asking for frames while it is hidden.
+bool windowShown() { return true; }
+void passFrameUnseen() {}
 
 Input pollInput() {
     Input input;
