@@ -12,7 +12,7 @@ class TraceWriter {
 public:
     // Creates `path` (called `name` in messages); false with the reason in `error`.
     bool open(const std::string& path, const std::string& name, std::string& error);
-    // The tick just run (beatState.tickIndex - 1) with what its rules left, in `frame`.
+    // The tick just run (the next tick's index - 1) with what its rules left, in `frame`.
     bool writeTick(int64_t frame);
     // The clocks and the music state after `frame` was presented.
     bool writeFrame(int64_t frame);

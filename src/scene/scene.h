@@ -86,7 +86,7 @@ void drawCube(bool lineMode, float red, float green, float blue, float alpha, fl
               int overlaySlot, bool overlay, float overlayGrow);
 
 // Where an object stands and the spin its next kick gives it: read-only, for
-// observers of the show such as the capture tool's trace.
+// those who look at the show from outside: the icon maker and the tests.
 struct ObjectPose {
     float position[3] = {0.0f, 0.0f, 0.0f};
     float kickSpeed = 0.0f;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "state/state.h"
 #include "text/text.h"
 
 #include <cstdint>
@@ -169,6 +170,9 @@ struct ShowObserver {
 void observeShow(ShowObserver observer);
 // Tells the observer that the frame just played has been presented.
 void framePresented();
+// Every value of the show's state as it stands, by its path in the show's
+// state lists ("scene.slot3.kickPeriod", "frame.showClock"); GL's left out.
+std::vector<StateReading> readShowState();
 
 // --- The picture against the window ---------------------------------------
 // A rectangle of the target in pixels, from its bottom-left corner as GL counts.

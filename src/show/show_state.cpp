@@ -4,6 +4,7 @@
 
 #include "show/beat_sequencer.h"
 #include "show/frame_step.h"
+#include "show/show.h"
 #include "music/music.h"
 #include "scene/scene.h"
 #include "state/state.h"
@@ -28,3 +29,5 @@ void visitShowState(StateVisitor& visitor) {
 }
 
 void resetShowState() { resetState(visitShowState); }
+
+std::vector<StateReading> readShowState() { return readState(visitShowState); }

@@ -1,15 +1,18 @@
 // The show's state, walked: each module lists every value of the show it
 // owns once, with the value it has when the show starts, through a
-// StateVisitor. The show's reset is one visitor over those lists; the tests'
-// snapshot is another, so that what a reset resets and what a snapshot
-// compares can't drift apart, and a value added to a list is reset and
-// compared without anyone listing it again. Main thread only.
+// StateVisitor. The show's reset is one visitor over those lists, the tests'
+// snapshot another and the reading the capture's trace writes from a third,
+// so that what a reset resets, what a snapshot compares and what a trace
+// reads can't drift apart, and a value added to a list is reset and compared
+// without anyone listing it again. Main thread only.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 // How a GL value is read back: the glGet call that tells it.
 enum class GlQuery {
@@ -76,3 +79,13 @@ void visitValue(StateVisitor& visitor, const char* name, std::atomic<bool>& valu
 // Puts every value `list` names back to its start; GL calls reach the current
 // context, if there is one.
 void resetState(void (*list)(StateVisitor& visitor));
+
+// One value of a state list as it stands, named by its path: the groups it is
+// in and its own name, joined by dots ("scene.slot3.kickPeriod").
+struct StateReading {
+    using Value = std::variant<int64_t, float, double, bool>;
+    std::string path;
+    Value value;
+};
+// Every value `list` names, in the list's order; GL's are left out.
+std::vector<StateReading> readState(void (*list)(StateVisitor& visitor));

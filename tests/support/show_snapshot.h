@@ -1,5 +1,5 @@
 // The show's whole state written down: every value the show's state lists
-// name (driver/show_state.h), GL's read back, so that a seek can be held
+// name (show/show_state.h), GL's read back, so that a seek can be held
 // against a straight run line by line.
 #pragma once
 
