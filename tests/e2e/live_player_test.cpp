@@ -518,7 +518,7 @@ TEST_F(LivePlayer, LoopPlaysTheShowAgainUntilEscape) {
 
 // Stopped with SIGTSTP for 5 s and resumed, the show's time is its music's:
 // paused once the music has played on, a screenshot's name is within a frame
-// of where the music stands (the device's last buffer of it), the frame-time
+// of where the music stands (in the device's last buffer of it), the frame-time
 // log never jumps by the stop, and Right goes 10 s on from the music.
 TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
     prepare(60.0);
@@ -532,8 +532,12 @@ TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
     ASSERT_TRUE(show->waitForSound([](const std::string& p) { return endsInSilence(p, 5); }));
     show->press("s");
     const std::string name = savedName(show->waitForOutput("vyx: saved "));
-    EXPECT_NEAR(double(frameOfName(name)) / 60.0, musicStands(show->played()), 1.0 / 60.0)
-        << name;
+    // The device plays a buffer at a time: the music stands somewhere in the
+    // last one it took, and the frame on show is within a frame of that.
+    const double frameSeconds = double(frameOfName(name)) / 60.0;
+    const double musicEnd = musicStands(show->played());
+    EXPECT_LE(frameSeconds, musicEnd + 1.0 / 60.0) << name;
+    EXPECT_GE(frameSeconds, musicEnd - BUFFER_SECONDS - 1.0 / 60.0) << name;
 
     show->press("space");
     ASSERT_TRUE(show->waitForMusic(decoded, 20));
