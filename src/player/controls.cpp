@@ -62,7 +62,7 @@ int64_t seekTo(int64_t frame, bool holdSound) {
 // A viewer's pause of the sound, and its going on, which also lets go of a
 // device a seek while paused left paused. Before the start gate the device
 // is still paused and stays so.
-void holdSound(bool held) {
+void setSoundHeld(bool held) {
     if (!playbackStarted) {
         return;
     }
@@ -86,13 +86,13 @@ void showOverlay(bool volume) {
 
 void pauseShow() {
     controls.paused = true;
-    holdSound(controls.paused);
+    setSoundHeld(controls.paused);
 }
 
 void resumeShow() {
     controls.paused = false;
     controls.heldFrame = -1;
-    holdSound(false);
+    setSoundHeld(false);
     // The pause is no part of any frame's length, nor of the frames' time.
     shiftClocks(platform::milliseconds() - controls.pausedAtMs);
 }
@@ -366,7 +366,7 @@ bool playerOverlay(PlayerOverlay& overlay) {
 
 void holdPausedSound() {
     if (controls.paused) {
-        holdSound(true);
+        setSoundHeld(true);
         controls.pausedAtMs = platform::milliseconds();
     }
 }

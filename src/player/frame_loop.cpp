@@ -143,7 +143,9 @@ void saveScreenshot(const std::string& dir) {
     std::fflush(stdout);
 }
 
-bool frame() {
+// One turn of the loop: the viewer's input, then the frame it asks for;
+// false once the show is over or asked to end.
+bool playerFrame() {
     const double startMs = platform::preciseMs();
     if (showFinished) {
         return false;
@@ -227,7 +229,7 @@ void startPlayer(const PlayerSettings& settings) {
 }
 
 bool runFrame() {
-    if (frame()) {
+    if (playerFrame()) {
         return true;
     }
     const std::string& log = playerSettings().frameTimesFile;
