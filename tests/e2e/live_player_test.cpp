@@ -37,17 +37,8 @@ constexpr double BUFFER_SECONDS = platform::AUDIO_BUFFER_MS / 1000.0;
 // Where the music starts on the frame grid: the start gate's frame 90.
 constexpr double MUSIC_START_SECONDS = 1.5;
 
-class LivePlayer : public ::testing::Test {
+class LivePlayer : public support::LiveShowTest {
 protected:
-    static void SetUpTestSuite() { xvfb = new support::Xvfb(); }
-    static void TearDownTestSuite() { delete xvfb; }
-
-    void prepare(double musicSeconds) {
-        support::copyShowData(dir.path());
-        support::writeTestOgg(dir.file("zove.ogg"), musicSeconds);
-        decoded = support::decodeOgg(dir.file("zove.ogg"));
-    }
-
     std::unique_ptr<LiveShow> start(const std::vector<std::string>& args = {}) {
         return std::make_unique<LiveShow>(*xvfb, dir, args);
     }
@@ -115,12 +106,7 @@ protected:
         }
         return false;
     }
-
-    static support::Xvfb* xvfb;
-    support::TempDir dir;
-    std::vector<uint8_t> decoded;
 };
-support::Xvfb* LivePlayer::xvfb = nullptr;
 
 TEST_F(LivePlayer, SpaceHoldsPictureAndSoundAndLetsThemGoOnWhereTheyStopped) {
     prepare(40.0);

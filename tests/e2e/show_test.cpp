@@ -25,17 +25,8 @@ constexpr size_t BUFFER_BYTES = platform::AUDIO_BUFFER_BYTES;
 // (83 buffers) into the music, then 201 frames (3.35 s, 145 buffers) of fade.
 constexpr size_t FADED_IN_BUFFERS = 83 + 145 + 20;
 
-class Show : public ::testing::Test {
+class Show : public support::LiveShowTest {
 protected:
-    static void SetUpTestSuite() { xvfb = new support::Xvfb(); }
-    static void TearDownTestSuite() { delete xvfb; }
-
-    void prepare(double musicSeconds) {
-        support::copyShowData(dir.path());
-        support::writeTestOgg(dir.file("zove.ogg"), musicSeconds);
-        decoded = support::decodeOgg(dir.file("zove.ogg"));
-    }
-
     // The show as it starts, before its picture has faded in.
     std::unique_ptr<LiveShow> start() {
         return std::make_unique<LiveShow>(
@@ -69,12 +60,7 @@ protected:
         ADD_FAILURE() << "the music never started";
         return {};
     }
-
-    static support::Xvfb* xvfb;
-    support::TempDir dir;
-    std::vector<uint8_t> decoded;
 };
-support::Xvfb* Show::xvfb = nullptr;
 
 int16_t sampleAt(const std::vector<uint8_t>& bytes, size_t index) {
     int16_t sample;

@@ -100,4 +100,10 @@ ProcessResult LiveShow::end() {
     return result;
 }
 
+void LiveShowTest::prepare(double musicSeconds) {
+    copyShowData(dir.path());
+    writeTestOgg(dir.file("zove.ogg"), musicSeconds);
+    decoded = decodeOgg(dir.file("zove.ogg"));
+}
+
 } // namespace support

@@ -8,6 +8,8 @@
 #include "support/fixtures.h"
 #include "support/process.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +65,25 @@ private:
     std::unique_ptr<ChildProcess> process_;
     size_t outFrom_ = 0;
     size_t errFrom_ = 0;
+};
+
+// The tests of a live show: one X server for the whole suite, and a folder
+// for each test with the show's data and its music.
+class LiveShowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { xvfb = new Xvfb(); }
+    static void TearDownTestSuite() {
+        delete xvfb;
+        xvfb = nullptr;
+    }
+
+    // The show's data and `musicSeconds` of test music in `dir`, and what
+    // that music decodes to in `decoded`.
+    void prepare(double musicSeconds);
+
+    static inline Xvfb* xvfb = nullptr;
+    TempDir dir;
+    std::vector<uint8_t> decoded;
 };
 
 } // namespace support
