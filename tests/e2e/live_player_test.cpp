@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -550,6 +551,9 @@ TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
         last = seconds;
     }
     EXPECT_LT(longestStep, 0.5) << "the log's show time jumped by the stop";
+    std::printf("after a 5 s stop: %s on show, the music's last buffer ending at %.3f s; "
+                "Right jumped %.3f s of music; the log's longest step %.3f s\n",
+                name.c_str(), musicEnd, found[0], longestStep);
 }
 
 TEST_F(LivePlayer, StartRefusesATimeItCantUseBeforeOpeningAnything) {
