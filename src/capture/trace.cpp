@@ -78,13 +78,12 @@ public:
         }
         missing(path);
     }
-    // The values right under group `path`, in the lists' order.
+    // The values of group `path`, in the lists' order.
     std::vector<const StateReading::Value*> group(const std::string& path) const {
         const std::string prefix = path + '.';
         std::vector<const StateReading::Value*> values;
         for (const StateReading& reading : readings_) {
-            if (reading.path.starts_with(prefix) &&
-                reading.path.find('.', prefix.size()) == std::string::npos) {
+            if (reading.path.starts_with(prefix)) {
                 values.push_back(&reading.value);
             }
         }
