@@ -321,7 +321,9 @@
     show.actions = 0;
     lastLine = '';
     // Inside the click or the key, so that the show's sound is allowed to start.
-    Module.callMain(SHOW_ARGUMENTS);
+    // A copy: Emscripten 3.1.69 (Debian 13) puts the program's name in front of
+    // the array it is given, which a second start would pass on as an argument.
+    Module.callMain([...SHOW_ARGUMENTS]);
   }
   // As on a video's poster, a click anywhere on the start screen starts it.
   overlay.addEventListener('click', (event) => {
