@@ -343,7 +343,9 @@ TEST_F(LivePlayer, TheWindowIsVyxsAndTheWindowManagerMayResizeIt) {
 TEST_F(LivePlayer, ADoubleClickSwitchesToTheWholeScreen) {
     prepare(40.0);
     auto show = start({"--window=640x480"});
-    ASSERT_TRUE(support::xdotool(xvfb->display(), {"mousemove", "100", "100"}));
+    // The screen's centre is in the window wherever the SDL puts it: SDL 1.2
+    // at the screen's corner, SDL 2 in its middle.
+    ASSERT_TRUE(support::xdotool(xvfb->display(), {"mousemove", "512", "384"}));
     ASSERT_TRUE(support::xdotool(xvfb->display(), {"click", "--repeat", "2", "--delay", "80", "1"}));
     EXPECT_TRUE(waitForWindowSize(1024, 768)) << "the whole screen";
     show->end();
@@ -505,7 +507,7 @@ TEST_F(LivePlayer, LoopPlaysTheShowAgainUntilEscape) {
 
 // Stopped with SIGTSTP for 5 s and resumed, the show's time is its music's:
 // paused once the music has played on, a screenshot's name is within a frame
-// of where the music stands (in the device's last buffer of it), the frame-time
+// of where the music stands (in the device's last buffers of it), the frame-time
 // log never jumps by the stop, and Right goes 10 s on from the music.
 TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
     prepare(60.0);
@@ -519,12 +521,15 @@ TEST_F(LivePlayer, AfterCtrlZTheShowsTimeIsItsMusics) {
     ASSERT_TRUE(show->waitForSound([](const std::string& p) { return endsInSilence(p, 5); }));
     show->press("s");
     const std::string name = savedName(show->waitForOutput("vyx: saved "));
-    // The device plays a buffer at a time: the music stands somewhere in the
-    // last one it took, and the frame on show is within a frame of that.
+    // Where the music stood when the picture stopped, from what the device
+    // played: before the buffer the pause faded out, and within what the
+    // device takes ahead of the frame on show, its buffer in hand (SDL 1.2)
+    // or two (SDL 2, under sdl12-compat, which starts its device a buffer
+    // early). The frame on show is within a frame of that.
     const double frameSeconds = double(frameOfName(name)) / 60.0;
     const double musicEnd = musicStands(show->played());
     EXPECT_LE(frameSeconds, musicEnd + 1.0 / 60.0) << name;
-    EXPECT_GE(frameSeconds, musicEnd - BUFFER_SECONDS - 1.0 / 60.0) << name;
+    EXPECT_GE(frameSeconds, musicEnd - 3 * BUFFER_SECONDS - 1.0 / 60.0) << name;
 
     show->press("space");
     ASSERT_TRUE(show->waitForMusic(decoded, 20));
