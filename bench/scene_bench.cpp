@@ -140,8 +140,9 @@ void overlayOverCubeRow2WithScroller(benchmark::State& state) {
     support::openHeadlessGl();
     RowAndScroller scene;
     PlayerOverlay shown;
-    shown.seconds = 200.0;
-    shown.lengthSeconds = 258.0;
+    shown.place = "3:20.017 / 4:18  frame 12001";
+    shown.chapter = "scene 37 of 41: logo 1";
+    shown.message = "saved vyx-3m20.017s.png";
     shown.paused = true;
     shown.showVolume = true;
     shown.volume = 70;

@@ -2,7 +2,6 @@
 // a small surface: a seek draws nothing), brought to every 20th second of the
 // show in turn, backwards from the end as the Left key and Home would, and
 // forwards. The goal is 0.1 s for any seek.
-#include "player/player.h"
 #include "show/show.h"
 #include "platform/headless/headless.h"
 
@@ -21,9 +20,7 @@ void startOnce() {
     }
     platform::headless::configure({});
     support::WorkingDir inData(VYX_DATA_DIR);
-    ShowStart start;
-    start.screen = {DisplayMode::MODE_SWITCH, 64, 48};
-    if (!startShow(start)) {
+    if (!startShow({DisplayMode::MODE_SWITCH, 64, 48}, 0.0)) {
         std::abort();
     }
     started = true;
