@@ -19,6 +19,7 @@
 
 namespace {
 
+using support::range;
 using support::ScriptedShow;
 using support::ScriptedShowSetup;
 
@@ -52,14 +53,6 @@ ShowRun runTo(int64_t poll, const std::vector<platform::headless::HiddenPolls>& 
     run.picture = show.picture();
     run.state = support::snapshotShowState();
     return run;
-}
-
-std::vector<int64_t> range(int64_t first, int64_t last) {
-    std::vector<int64_t> frames;
-    for (int64_t f = first; f <= last; ++f) {
-        frames.push_back(f);
-    }
-    return frames;
 }
 
 // From 110 s (frame 6600), hidden from poll 60 to poll 440 (frames 6660 to

@@ -31,6 +31,7 @@
 namespace {
 
 using support::key;
+using support::range;
 using support::ScriptedShow;
 using support::ScriptedShowSetup;
 
@@ -86,14 +87,6 @@ std::vector<int64_t> framesOf(const std::vector<Seen>& seen) {
     std::vector<int64_t> frames;
     for (const Seen& s : seen) {
         frames.push_back(s.frame);
-    }
-    return frames;
-}
-
-std::vector<int64_t> range(int64_t first, int64_t last) {
-    std::vector<int64_t> frames;
-    for (int64_t f = first; f <= last; ++f) {
-        frames.push_back(f);
     }
     return frames;
 }

@@ -91,6 +91,14 @@ std::vector<uint8_t> ScriptedShow::picture() const {
     return rgb;
 }
 
+std::vector<int64_t> range(int64_t first, int64_t last) {
+    std::vector<int64_t> frames;
+    for (int64_t f = first; f <= last; ++f) {
+        frames.push_back(f);
+    }
+    return frames;
+}
+
 std::vector<uint8_t> straightRunPicture(int64_t frame, int width, int height,
                                         double musicSeconds) {
     ScriptedShowSetup setup;

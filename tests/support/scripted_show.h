@@ -61,6 +61,10 @@ private:
     bool over_ = false;
 };
 
+// The frames `first` to `last`, both included, in order: what a run presents
+// between them.
+std::vector<int64_t> range(int64_t first, int64_t last);
+
 // The picture of frame `frame` of a straight run at width x height, as the
 // first frame of a show brought there at once draws it: what vyx-capture
 // --start writes for it.
