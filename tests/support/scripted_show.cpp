@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 namespace support {
 
@@ -61,6 +63,11 @@ ScriptedShow::ScriptedShow(const ScriptedShowSetup& setup) {
     startPlayer(player);
     started_ = startShow({DisplayMode::WINDOW, setup.width, setup.height}, setup.startSeconds);
     over_ = !started_;
+    // A show ends within its music and its fades after the script's last
+    // input, at a poll a frame (or a paused wait); one still going at twice
+    // that never will, as when a fault leaves it paused for good.
+    const int64_t lastScripted = setup.script.empty() ? 0 : setup.script.back().poll;
+    pollBound_ = lastScripted + int64_t((setup.musicSeconds + 30.0) * 60.0 * 2.0);
 }
 
 ScriptedShow::~ScriptedShow() {
@@ -79,6 +86,10 @@ bool ScriptedShow::runUntilPoll(int64_t poll) {
 void ScriptedShow::runToEnd() {
     const WorkingDir inData(dir_.path());
     while (!over_) {
+        if (platform::headless::pollCount() > pollBound_) {
+            throw std::runtime_error("the show is still running after " +
+                                     std::to_string(pollBound_) + " polls");
+        }
         over_ = !runFrame();
     }
 }

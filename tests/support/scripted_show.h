@@ -46,7 +46,8 @@ public:
     // Runs the player's frames until the host's next poll is `poll`; false
     // when the show ended first.
     bool runUntilPoll(int64_t poll);
-    // Runs them until the show is over.
+    // Runs them until the show is over; throws when it goes on for far
+    // longer than its music.
     void runToEnd();
     // Frames presented (the host's swaps) so far.
     int64_t presented() const { return platform::headless::frameCount(); }
@@ -59,6 +60,7 @@ private:
     TempDir dir_;
     bool started_ = false;
     bool over_ = false;
+    int64_t pollBound_ = 0; // past it, runToEnd gives up on the show ending
 };
 
 // The frames `first` to `last`, both included, in order: what a run presents
