@@ -29,9 +29,8 @@ bool writePng(const std::string& path, const std::string& name, const RgbPicture
     return file.close(error);
 }
 
-bool writePngFromGl(const std::string& path, const std::string& name, int width, int height,
-                    const std::vector<uint8_t>& rgb, std::string& error,
-                    OutputFile::Existing existing) {
+bool savePicturePng(const std::string& dir, const std::string& name, int width, int height,
+                    const std::vector<uint8_t>& rgb, std::string& error) {
     RgbPicture picture{width, height, {}};
     picture.pixels.reserve(rgb.size());
     const size_t row = size_t(width) * 3;
@@ -39,7 +38,7 @@ bool writePngFromGl(const std::string& path, const std::string& name, int width,
         picture.pixels.insert(picture.pixels.end(), rgb.begin() + long(size_t(y) * row),
                               rgb.begin() + long(size_t(y + 1) * row));
     }
-    return writePng(path, name, picture, error, existing);
+    return writePng(dir + "/" + name, name, picture, error, OutputFile::Existing::KEEP);
 }
 
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error) {

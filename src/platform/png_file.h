@@ -22,11 +22,11 @@ struct RgbPicture {
 bool writePng(const std::string& path, const std::string& name, const RgbPicture& picture,
               std::string& error, OutputFile::Existing existing = OutputFile::Existing::REPLACE);
 
-// Writes `rgb`, width x height pixels in rows bottom first as GL reads them,
-// to `path` (called `name`) as writePng does.
-bool writePngFromGl(const std::string& path, const std::string& name, int width, int height,
-                    const std::vector<uint8_t>& rgb, std::string& error,
-                    OutputFile::Existing existing);
+// A window's picture saved by a desktop host: `rgb`, width x height pixels
+// in rows bottom first as GL reads them, written as `name` in `dir`, never
+// over a file that is there ("File exists"), as writePng does otherwise.
+bool savePicturePng(const std::string& dir, const std::string& name, int width, int height,
+                    const std::vector<uint8_t>& rgb, std::string& error);
 
 // Reads any PNG as 8-bit RGB; false with the reason in `error`.
 bool readPng(const std::string& path, RgbPicture& picture, std::string& error);

@@ -33,4 +33,23 @@ TEST(PngFile, AFullDiskIsNamedAsSuchUnderTheNameGiven) {
     EXPECT_EQ(error, "cannot write out/frame-000001.png: No space left on device");
 }
 
+// A window's picture comes as GL reads it, its bottom row first; the file
+// holds its top row first. A file already there under the name stays as it
+// is: the save fails, and says why.
+TEST(PngFile, AWindowsPictureIsSavedTopRowFirstAndNeverOverAFile) {
+    support::TempDir dir;
+    const std::vector<uint8_t> bottomFirst = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    std::string error;
+    ASSERT_TRUE(savePicturePng(dir.path(), "shot.png", 3, 2, bottomFirst, error)) << error;
+    RgbPicture back;
+    ASSERT_TRUE(readPng(dir.file("shot.png"), back, error)) << error;
+    EXPECT_EQ(back.pixels, std::vector<uint8_t>({10, 11, 12, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4,
+                                                 5, 6, 7, 8, 9}));
+
+    EXPECT_FALSE(savePicturePng(dir.path(), "shot.png", 3, 2, std::vector<uint8_t>(18, 255), error));
+    EXPECT_EQ(error, "cannot create shot.png: File exists");
+    ASSERT_TRUE(readPng(dir.file("shot.png"), back, error)) << error;
+    EXPECT_EQ(back.pixels[0], 10) << "the first picture, untouched";
+}
+
 } // namespace

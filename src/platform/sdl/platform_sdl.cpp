@@ -230,8 +230,7 @@ bool showPosition(const ShowPlace&) { return false; }
 
 bool savePicture(const std::string& dir, const std::string& name, int width, int height,
                  const std::vector<uint8_t>& rgb, std::string& error) {
-    return writePngFromGl(dir + "/" + name, name, width, height, rgb, error,
-                          OutputFile::Existing::KEEP);
+    return savePicturePng(dir, name, width, height, rgb, error);
 }
 
 double fixedFrameRate() { return 0.0; }
