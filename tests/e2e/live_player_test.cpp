@@ -40,8 +40,9 @@ constexpr double MUSIC_START_SECONDS = 1.5;
 
 class LivePlayer : public support::LiveShowTest {
 protected:
-    std::unique_ptr<LiveShow> start(const std::vector<std::string>& args = {}) {
-        return std::make_unique<LiveShow>(*xvfb, dir, args);
+    std::unique_ptr<LiveShow> start(const std::vector<std::string>& args = {},
+                                    const support::LiveStart& how = {}) {
+        return std::make_unique<LiveShow>(*xvfb, dir, args, how);
     }
 
     std::vector<size_t> music(const std::string& played) const {
@@ -300,9 +301,17 @@ TEST_F(LivePlayer, AHeldKeyRepeatsWhereItJumps) {
     show->end();
 }
 
+// The class is vyx's whatever the program's file is called, where SDL would
+// take the file's name.
 TEST_F(LivePlayer, TheWindowIsVyxsAndTheWindowManagerMayResizeIt) {
     prepare(40.0);
-    auto show = start({"--window=640x480"});
+    const std::string renamed = dir.file("show-under-another-name");
+    std::filesystem::copy_file(VYX_BINARY, renamed);
+    std::filesystem::permissions(renamed, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    support::LiveStart under;
+    under.program = renamed;
+    auto show = start({"--window=640x480"}, under);
     std::string className;
     for (const support::TopLevelWindow& window : support::topLevelWindows(xvfb->display())) {
         if (window.name == support::SHOW_CAPTION) {

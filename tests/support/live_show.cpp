@@ -39,7 +39,7 @@ std::string lineAt(const std::string& text, size_t at) {
 LiveShow::LiveShow(const Xvfb& xvfb, const TempDir& dir, const std::vector<std::string>& args,
                    const LiveStart& start)
     : xvfb_(xvfb), audioFile_(dir.file("audio.raw")) {
-    std::vector<std::string> argv = {VYX_BINARY};
+    std::vector<std::string> argv = {start.program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::map<std::string, std::string> env =
         showEnvironment(xvfb.display(), audioFile_, BUFFER_DELAY_MS);
