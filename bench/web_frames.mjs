@@ -1,11 +1,12 @@
 // The browser build's frame rate in headless Chromium: each build's page is
 // loaded, started, and watched over the same stretch of the show (the show
 // keeps to the music, so the same seconds hold the same scenes), counting
-// animation frames and the WebGL draw calls made in them; or, with --whole,
-// over the whole show from its start to its end, with the page's memory (the
-// JavaScript heap and the show's own WebAssembly memory) read every
-// MEMORY_EVERY_MS. Builds take turns, round after round, so that a change in
-// the machine's load falls on all of them alike.
+// animation frames, the WebGL draw calls made in them and the CPU time all
+// of Chromium's processes spent a frame; or, with --whole, over the whole
+// show from its start to its end, with the page's memory (the JavaScript
+// heap and the show's own WebAssembly memory) read every MEMORY_EVERY_MS.
+// Builds take turns, round after round, so that a change in the machine's
+// load falls on all of them alike.
 //   node bench/web_frames.mjs ROUNDS [--size WxH] [--from SECONDS]
 //     [--seconds SECONDS | --whole] NAME=WEB_DIR...
 // By default: 1024x768, 20 s from 10 s after the start.
@@ -69,20 +70,37 @@ async function memory(page) {
   return { js, wasm };
 }
 
-// One stretch: frames a second and draw calls a frame over it.
-async function stretch(page) {
+// The CPU seconds each of the browser's processes has used so far, by its id.
+async function cpuTimes(browser) {
+  const { processInfo } = await browser.send('SystemInfo.getProcessInfo');
+  return new Map(processInfo.map((process) => [process.id, process.cpuTime]));
+}
+
+// Milliseconds of CPU a frame between two readings of cpuTimes; a process
+// started between them counts from nothing.
+function cpuMsPerFrame(before, after, frames) {
+  let seconds = 0;
+  for (const [id, cpuTime] of after) seconds += cpuTime - (before.get(id) ?? 0);
+  return (seconds * 1000) / frames;
+}
+
+// One stretch: frames a second, draw calls and CPU a frame over it.
+async function stretch(browser, page) {
   await sleep(SETTLE_MS);
+  const cpuBefore = await cpuTimes(browser);
   const [frames, draws] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
   const start = Date.now();
   await sleep(options.seconds * 1000);
   const [framesAfter, drawsAfter] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
   const elapsed = (Date.now() - start) / 1000;
-  return { fps: (framesAfter - frames) / elapsed, draws: (drawsAfter - draws) / (framesAfter - frames) };
+  const cpuMs = cpuMsPerFrame(cpuBefore, await cpuTimes(browser), framesAfter - frames);
+  return { fps: (framesAfter - frames) / elapsed, draws: (drawsAfter - draws) / (framesAfter - frames), cpuMs };
 }
 
-// The whole show: from the start to the end, its frames and memory.
-async function wholeShow(page) {
+// The whole show: from the start to the end, its frames, their CPU and the memory.
+async function wholeShow(browser, page) {
   const start = Date.now();
+  const cpuBefore = await cpuTimes(browser);
   const samples = [await memory(page)];
   const framesAtStart = await evaluate(page, 'window.vyxFrames');
   let state = 'playing';
@@ -92,7 +110,8 @@ async function wholeShow(page) {
   }
   const frames = (await evaluate(page, 'window.vyxFrames')) - framesAtStart;
   const elapsed = (Date.now() - start) / 1000;
-  return { fps: frames / elapsed, frames, seconds: elapsed, state, samples };
+  const cpuMs = cpuMsPerFrame(cpuBefore, await cpuTimes(browser), frames);
+  return { fps: frames / elapsed, frames, seconds: elapsed, cpuMs, state, samples };
 }
 
 async function measure(browser, url) {
@@ -104,7 +123,7 @@ async function measure(browser, url) {
     const address = options.from > 0 ? `${url}#t=${options.from}` : url;
     const state = await navigateAndStart(page, address, options.window);
     if (state !== 'ready') throw new Error(`${url}: the page did not get ready (${state})`);
-    return options.whole ? await wholeShow(page) : await stretch(page);
+    return options.whole ? await wholeShow(browser, page) : await stretch(browser, page);
   } finally {
     await page.close();
   }
@@ -119,13 +138,14 @@ const mb = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 
 function report(name, result) {
   if (!options.whole) {
-    return `${result.fps.toFixed(1)} frames/s, ${result.draws.toFixed(0)} draw calls a frame`;
+    return `${result.fps.toFixed(1)} frames/s, ${result.draws.toFixed(0)} draw calls and ` +
+      `${result.cpuMs.toFixed(1)} ms of CPU a frame`;
   }
   const first = result.samples[0];
   const last = result.samples[result.samples.length - 1];
   const most = (key) => Math.max(...result.samples.map((s) => s[key]));
   return `${result.frames} frames in ${result.seconds.toFixed(1)} s (${result.fps.toFixed(1)} frames/s, ` +
-    `${result.state}); JS heap ${mb(first.js)} at the start, ${mb(last.js)} at the end, ${mb(most('js'))} at most; ` +
+    `${result.cpuMs.toFixed(1)} ms of CPU a frame, ${result.state}); JS heap ${mb(first.js)} at the start, ${mb(last.js)} at the end, ${mb(most('js'))} at most; ` +
     `WebAssembly memory ${mb(first.wasm)}, then ${mb(last.wasm)}, ${mb(most('wasm'))} at most`;
 }
 
@@ -156,7 +176,8 @@ async function main() {
     const fps = median(build.results.map((r) => r.fps));
     const ratio = build === served[0] ? '' : `, ${(fps / base).toFixed(2)}x ${served[0].name}`;
     const draws = options.whole ? '' : `, ${median(build.results.map((r) => r.draws)).toFixed(0)} draw calls a frame`;
-    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s${draws}${ratio}`);
+    const cpuMs = median(build.results.map((r) => r.cpuMs));
+    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s${ratio}${draws}, ${cpuMs.toFixed(1)} ms of CPU a frame`);
   }
 }
 
