@@ -1,10 +1,12 @@
 // The browser build's frame rate in headless Chromium: each build's page is
 // loaded, started, and watched over the same stretch of the show (the show
 // keeps to the music, so the same seconds hold the same scenes), counting
-// animation frames, the WebGL draw calls made in them and the CPU time all
-// of Chromium's processes spent a frame; or, with --whole, over the whole
-// show from its start to its end, with the page's memory (the JavaScript
-// heap and the show's own WebAssembly memory) read every MEMORY_EVERY_MS.
+// animation frames, the WebGL draw calls made in them, the calls that wait
+// for the GL (a pixel read back, a finish) and the CPU time all of
+// Chromium's processes spent a frame; or, with --whole, over the whole show
+// from its start to its end, with the page's memory (the JavaScript heap and
+// the show's own WebAssembly memory) and the frame rate since the reading
+// before read every MEMORY_EVERY_MS.
 // Builds take turns, round after round, so that a change in the machine's
 // load falls on all of them alike.
 //   node bench/web_frames.mjs ROUNDS [--size WxH] [--from SECONDS]
@@ -19,15 +21,18 @@ const SETTLE_MS = 10000;
 const MEMORY_EVERY_MS = 15000;
 const WHOLE_SHOW_LIMIT_MS = 15 * 60 * 1000;
 
-// Counts every draw call of every WebGL context the page makes.
+// Counts every draw call of every WebGL context the page makes, and every
+// call that waits for the GL's work so far.
 const DRAW_COUNTER = `(() => {
   window.vyxDraws = 0;
+  window.vyxWaits = 0;
+  const counted = { drawArrays: 'vyxDraws', drawElements: 'vyxDraws', readPixels: 'vyxWaits', finish: 'vyxWaits' };
   for (const name of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
     const proto = window[name] && window[name].prototype;
     if (!proto) continue;
-    for (const method of ['drawArrays', 'drawElements']) {
+    for (const [method, counter] of Object.entries(counted)) {
       const original = proto[method];
-      proto[method] = function (...args) { window.vyxDraws += 1; return original.apply(this, args); };
+      proto[method] = function (...args) { window[counter] += 1; return original.apply(this, args); };
     }
   }
   // Animation frames since the page began, counted whatever else runs.
@@ -84,34 +89,46 @@ function cpuMsPerFrame(before, after, frames) {
   return (seconds * 1000) / frames;
 }
 
-// One stretch: frames a second, draw calls and CPU a frame over it.
+// The page's counts so far: animation frames, draw calls, waits for the GL.
+async function counts(page) {
+  const [frames, draws, waits] = await evaluate(page, '[window.vyxFrames, window.vyxDraws, window.vyxWaits]');
+  return { frames, draws, waits, at: Date.now() };
+}
+
+// One stretch: frames a second, draw calls, waits and CPU a frame over it.
 async function stretch(browser, page) {
   await sleep(SETTLE_MS);
   const cpuBefore = await cpuTimes(browser);
-  const [frames, draws] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
-  const start = Date.now();
+  const before = await counts(page);
   await sleep(options.seconds * 1000);
-  const [framesAfter, drawsAfter] = await evaluate(page, '[window.vyxFrames, window.vyxDraws]');
-  const elapsed = (Date.now() - start) / 1000;
-  const cpuMs = cpuMsPerFrame(cpuBefore, await cpuTimes(browser), framesAfter - frames);
-  return { fps: (framesAfter - frames) / elapsed, draws: (drawsAfter - draws) / (framesAfter - frames), cpuMs };
+  const after = await counts(page);
+  const frames = after.frames - before.frames;
+  const cpuMs = cpuMsPerFrame(cpuBefore, await cpuTimes(browser), frames);
+  return {
+    fps: frames / ((after.at - before.at) / 1000), draws: (after.draws - before.draws) / frames,
+    waits: (after.waits - before.waits) / frames, cpuMs,
+  };
 }
 
-// The whole show: from the start to the end, its frames, their CPU and the memory.
+// The whole show: from the start to the end, its frames, their CPU, the
+// waits for the GL in all, and at each reading the memory and the frame rate
+// since the one before.
 async function wholeShow(browser, page) {
-  const start = Date.now();
   const cpuBefore = await cpuTimes(browser);
-  const samples = [await memory(page)];
-  const framesAtStart = await evaluate(page, 'window.vyxFrames');
+  const first = await counts(page);
+  const samples = [{ ...(await memory(page)), fps: 0 }];
+  let last = first;
   let state = 'playing';
-  while (state === 'playing' && Date.now() - start < WHOLE_SHOW_LIMIT_MS) {
+  while (state === 'playing' && Date.now() - first.at < WHOLE_SHOW_LIMIT_MS) {
     state = await waitForState(page, ['ended', 'failed'], MEMORY_EVERY_MS);
-    samples.push(await memory(page));
+    const now = await counts(page);
+    samples.push({ ...(await memory(page)), fps: (now.frames - last.frames) / ((now.at - last.at) / 1000) });
+    last = now;
   }
-  const frames = (await evaluate(page, 'window.vyxFrames')) - framesAtStart;
-  const elapsed = (Date.now() - start) / 1000;
+  const frames = last.frames - first.frames;
+  const seconds = (last.at - first.at) / 1000;
   const cpuMs = cpuMsPerFrame(cpuBefore, await cpuTimes(browser), frames);
-  return { fps: frames / elapsed, frames, seconds: elapsed, cpuMs, state, samples };
+  return { fps: frames / seconds, frames, seconds, waits: last.waits - first.waits, cpuMs, state, samples };
 }
 
 async function measure(browser, url) {
@@ -138,14 +155,15 @@ const mb = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 
 function report(name, result) {
   if (!options.whole) {
-    return `${result.fps.toFixed(1)} frames/s, ${result.draws.toFixed(0)} draw calls and ` +
-      `${result.cpuMs.toFixed(1)} ms of CPU a frame`;
+    return `${result.fps.toFixed(1)} frames/s, ${result.draws.toFixed(0)} draw calls, ` +
+      `${result.waits.toFixed(2)} waits for the GL and ${result.cpuMs.toFixed(1)} ms of CPU a frame`;
   }
   const first = result.samples[0];
   const last = result.samples[result.samples.length - 1];
   const most = (key) => Math.max(...result.samples.map((s) => s[key]));
   return `${result.frames} frames in ${result.seconds.toFixed(1)} s (${result.fps.toFixed(1)} frames/s, ` +
-    `${result.cpuMs.toFixed(1)} ms of CPU a frame, ${result.state}); JS heap ${mb(first.js)} at the start, ${mb(last.js)} at the end, ${mb(most('js'))} at most; ` +
+    `${result.cpuMs.toFixed(1)} ms of CPU a frame, ${result.waits} waits for the GL in all, ${result.state}); ` +
+    `frames/s every ${MEMORY_EVERY_MS / 1000} s: ${result.samples.slice(1).map((s) => s.fps.toFixed(0)).join(' ')}; JS heap ${mb(first.js)} at the start, ${mb(last.js)} at the end, ${mb(most('js'))} at most; ` +
     `WebAssembly memory ${mb(first.wasm)}, then ${mb(last.wasm)}, ${mb(most('wasm'))} at most`;
 }
 
@@ -176,8 +194,10 @@ async function main() {
     const fps = median(build.results.map((r) => r.fps));
     const ratio = build === served[0] ? '' : `, ${(fps / base).toFixed(2)}x ${served[0].name}`;
     const draws = options.whole ? '' : `, ${median(build.results.map((r) => r.draws)).toFixed(0)} draw calls a frame`;
+    const waits = median(build.results.map((r) => r.waits));
     const cpuMs = median(build.results.map((r) => r.cpuMs));
-    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s${ratio}${draws}, ${cpuMs.toFixed(1)} ms of CPU a frame`);
+    const waitsSaid = options.whole ? `${waits} waits for the GL in all` : `${waits.toFixed(2)} waits for the GL a frame`;
+    console.log(`  ${build.name}: ${fps.toFixed(1)} frames/s${ratio}${draws}, ${cpuMs.toFixed(1)} ms of CPU a frame, ${waitsSaid}`);
   }
 }
 
