@@ -313,12 +313,17 @@ TEST_F(LivePlayer, TheWindowIsVyxsAndTheWindowManagerMayResizeIt) {
     under.program = renamed;
     auto show = start({"--window=640x480"}, under);
     std::string className;
+    bool sizeFixed = true;
     for (const support::TopLevelWindow& window : support::topLevelWindows(xvfb->display())) {
         if (window.name == support::SHOW_CAPTION) {
             className = window.className;
+            sizeFixed = window.sizeFixed;
         }
     }
     EXPECT_EQ(className, "vyx") << "the desktop tells the window is vyx";
+    // Without a window manager here, the X server resizes any window asked;
+    // one would keep to the window's hints.
+    EXPECT_FALSE(sizeFixed) << "its hints let a window manager resize and maximise it";
     ASSERT_TRUE(support::xdotool(xvfb->display(), {"search", "--name", support::SHOW_CAPTION,
                                                    "windowsize", "800", "400"}));
     ASSERT_TRUE(waitForWindowSize(800, 400));

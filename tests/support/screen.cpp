@@ -97,6 +97,13 @@ std::vector<TopLevelWindow> topLevelWindows(const std::string& display) {
                 XFree(hint.res_name);
                 XFree(hint.res_class);
             }
+            XSizeHints sizes{};
+            long given = 0;
+            if (XGetWMNormalHints(connection, children[i], &sizes, &given)) {
+                window.sizeFixed = (sizes.flags & PMinSize) && (sizes.flags & PMaxSize) &&
+                                   sizes.max_width <= sizes.min_width &&
+                                   sizes.max_height <= sizes.min_height;
+            }
             window.x = attributes.x;
             window.y = attributes.y;
             window.width = attributes.width;

@@ -34,6 +34,9 @@ struct TopLevelWindow {
     int height = 0;
     bool mapped = false;
     bool overrideRedirect = false; // placed by the program itself, past any window manager
+    // Its size hints (WM_NORMAL_HINTS) hold it to one size: a window manager
+    // may neither resize nor maximise it.
+    bool sizeFixed = false;
 };
 // Every top-level window of the display, bottom of the stack first.
 std::vector<TopLevelWindow> topLevelWindows(const std::string& display);
