@@ -27,8 +27,8 @@ constexpr int DARK = 8;
 // How a live show starts besides its arguments.
 struct LiveStart {
     std::map<std::string, std::string> env; // added to its environment
-    std::string program = VYX_BINARY;       // the built vyx, or a copy of it
     bool fadedIn = true; // wait until its window is up and its picture has faded in
+    std::string program = VYX_BINARY; // the built vyx, or a copy of it
 };
 
 class LiveShow {
